@@ -1,0 +1,34 @@
+// The demo data drive: a small drive folder in the game's real formats.
+// Each format's writer adds its files here; demo_drive.cpp calls them in a
+// fixed order and then writes the ten archives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "demo/archive_writer.h"
+
+struct DemoDrive {
+    std::string root;                                // host folder of the drive
+    std::vector<ArchiveMember> archives[10];         // by archive index (game/shell/archives.h)
+    std::vector<std::string> errors;
+};
+
+// Adds a member to an archive.
+void demo_add_member(DemoDrive& drive, int archive, const std::string& name,
+                     std::vector<uint8_t> bytes, uint8_t type = 0);
+// Adds a text member: bytes 32 to 127 only, CR LF after every line, the
+// last included.
+void demo_add_text_member(DemoDrive& drive, int archive, const std::string& name,
+                          const std::vector<std::string>& lines);
+// Writes a file of the drive ("dalvek/snd/lab.dsm"), making its folders.
+void demo_write_file(DemoDrive& drive, const std::string& relative_path,
+                     const std::vector<uint8_t>& bytes);
+
+// Builds the whole drive into the folder; false with messages on stderr.
+bool build_demo_drive(const std::string& root);
+
+// The run folder files: "GENSETUP.CFG" for the drive letter and
+// "SNDSETUP.CFG" (sound off unless asked), written into a host folder.
+bool write_default_setup_files(const std::string& folder, char drive_letter, bool sound);

@@ -1,0 +1,67 @@
+#include "game/shell/fatal_error.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/shell/input.h"
+#include "game/shell/play_cycle.h"
+#include "game/shell/video_modes.h"
+#include "platform/run_time.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+const char* const kMessages[20] = {
+    "Error opening FLI/FLC file",
+    "Error opening PCX file",
+    "Error initializing svga/vesa graphics card",
+    "Error, Mouse (or Mouse driver) not present",
+    "Error, Joystick not present",
+    "Error opening file",
+    "Error, bad or not existing configuration file",
+    "Error loading font",
+    "Error allocating virtual pages.Too little memory avaliable",
+    "Error allocating mouse cursor",
+    "Error accessing disk",
+    "Error allocating ideas",
+    "Error loading bmp image",
+    "Error saving video page",
+    "Error configuring sound",
+    "Error reading sound module",
+    "Error initializing system",
+    "Error allocating memory",
+    "Error opening library",
+    "Error accessing CD or DALVEK CD Rom disk not in drive",
+};
+
+char g_last_detail[128];
+
+}  // namespace
+
+const char* fatal_error_message(int code) {
+    if (code < 1 || code > 20) return "";
+    return kMessages[code - 1];
+}
+
+const char* fatal_error_last_detail() { return g_last_detail; }
+
+void fatal_error(int code, const char* detail) {
+    std::snprintf(g_last_detail, sizeof g_last_detail, "%s", detail != nullptr ? detail : "");
+
+    char message[124];
+    std::snprintf(message, sizeof message, "%s.", fatal_error_message(code));
+
+    // A fatal error raised by an undo step lands here again; the stage flags
+    // are cleared before each undo, so this finishes the remaining ones.
+    close_play_cycle();
+    restore_text_mode();
+    GfxWriteText(message, static_cast<int>(std::strlen(message)));
+    GfxShowTextCursor(0);
+    wait_any_input();
+
+    GfxClearPage();
+    GfxSetTextAttribute(7, 0);
+    GfxSetTextCursor(0, 0);
+    GfxShowTextCursor(1);
+    rt_exit(0);
+}

@@ -1,0 +1,37 @@
+// The game's one road for an unrecoverable failure.
+#pragma once
+
+// Codes 1 to 20 (the message of each is printed followed by ".").
+enum FatalErrorCode {
+    kErrorFlic = 1,
+    kErrorPcx = 2,
+    kErrorGraphicsCard = 3,
+    kErrorMouse = 4,
+    kErrorJoystick = 5,
+    kErrorOpeningFile = 6,
+    kErrorConfiguration = 7,
+    kErrorFont = 8,
+    kErrorVirtualPages = 9,
+    kErrorMouseCursor = 10,
+    kErrorDisk = 11,
+    kErrorIdeas = 12,
+    kErrorBmp = 13,
+    kErrorVideoPage = 14,
+    kErrorSoundConfig = 15,
+    kErrorSoundModule = 16,
+    kErrorSystem = 17,
+    kErrorMemory = 18,
+    kErrorLibrary = 19,
+    kErrorDataDrive = 20,
+};
+
+// Closes the open stages of the play cycle, returns to text mode, shows the
+// code's message, waits for a key and exits with code 0. The detail names
+// the failing file or object; it is kept for a debugger, never shown.
+[[noreturn]] void fatal_error(int code, const char* detail);
+
+// The message of a code without the ".", or "" outside 1 to 20.
+const char* fatal_error_message(int code);
+
+// The detail of the last fatal error (for tests and debuggers).
+const char* fatal_error_last_detail();

@@ -1,0 +1,101 @@
+#include "game/shell/play_cycle.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+
+#include "game/shell/archives.h"
+#include "game/shell/fatal_error.h"
+#include "game/shell/setup_files.h"
+#include "game/shell/utility.h"
+#include "game/shell/video_modes.h"
+#include "platform/platform.h"
+#include "platform/run_time.h"
+#include "platform/text_screen.h"
+#include "platform/timer.h"
+
+PlayCycleStages g_stages = {};
+int16_t g_title_shown = 0;
+int16_t g_quit_program = 0;
+int16_t g_cheat_mode = 0;
+int16_t g_scene_archive = 0;
+
+namespace {
+
+bool equals_ignoring_case(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+// The host heap has no walk to check it (the sanitizer builds check every
+// access instead); what is left is giving free memory back, as the shrink did.
+void check_heap() { malloc_trim(0); }
+
+// The 70 Hz callback from start-up on, until a screen installs its own.
+void tick_idle() {}
+
+}  // namespace
+
+void scan_cheat_switch(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument[0] == '-' && equals_ignoring_case(argument + 1, "cheatsallowed")) g_cheat_mode = 1;
+    }
+}
+
+void reset_play_cycle() {
+    g_quit_program = 0;
+}
+
+// The stages in opening order. Each flag is set right after the last step it
+// covers; the stages of the 3D engine, the screens and the world join this
+// sequence, in the same order, as they are built:
+//   engine (3D start-up), register (cycle defaults, catalogues, register),
+//   system (2D system, room archive choice, title), dictionary, monsters,
+//   agents, ideasScreen, roomTextures.
+void open_play_cycle() {
+    check_heap();
+    open_archives();
+    g_stages.archives = 1;
+    reset_play_cycle();
+    g_scene_archive = static_cast<int16_t>(random_int(kArchiveVsg0, kArchiveVsg0 + 3));
+}
+
+// Undoes the open stages in reverse order. Each flag is cleared before its
+// undo step, so a fatal error inside one never repeats it.
+void close_play_cycle() {
+    if (g_stages.archives) {
+        g_stages.archives = 0;
+        close_archives();
+    }
+}
+
+void run_vorn(int argc, char** argv) {
+    GfxInitExtenderServices();
+    GfxShowTextCursor(0);
+    GfxClearPage();
+
+    read_setup_files();
+    if (check_data_drive() == 0) fatal_error(kErrorDataDrive, "");
+    scan_cheat_switch(argc, argv);
+
+    timer_install();
+    rt_atexit(timer_remove);
+    timer_set_callback(tick_idle, 17045);
+    g_title_shown = 0;
+
+    // The play cycle's loop needs the laboratory to run in; until then one
+    // cycle opens and closes.
+    if (!g_quit_program) {
+        open_play_cycle();
+        g_quit_program = 1;
+        close_play_cycle();
+    }
+
+    restore_text_mode();
+    rt_exit(0);
+}

@@ -1,0 +1,32 @@
+// The frame of vorn: start-up, the loop of play cycles, and the cycle's
+// staged opening and closing.
+#pragma once
+
+#include <cstdint>
+
+// One flag a stage, 1 while it is open, in opening order.
+struct PlayCycleStages {
+    int16_t archives;
+    int16_t engine;
+    int16_t register_;  // "register" is a keyword
+    int16_t system;
+    int16_t dictionary;
+    int16_t monsters;
+    int16_t agents;
+    int16_t ideasScreen;
+    int16_t roomTextures;
+};
+
+extern PlayCycleStages g_stages;
+extern int16_t g_title_shown;
+extern int16_t g_quit_program;
+extern int16_t g_cheat_mode;
+extern int16_t g_scene_archive;
+
+void scan_cheat_switch(int argc, char** argv);
+void open_play_cycle();
+void close_play_cycle();
+void reset_play_cycle();
+
+// The program: start-up, play cycles, exit with code 0. Never returns.
+[[noreturn]] void run_vorn(int argc, char** argv);

@@ -1,0 +1,24 @@
+// Small arithmetic, random, timing and screen helpers used all over the game.
+#pragma once
+
+#include <cstdint>
+
+// A full turn as the game has always used it (not a more precise value).
+constexpr double kFullTurn = 6.283185307;
+
+double round_to_decimals(double x, int16_t n);
+int min_int(int a, int b);
+int max_int(int a, int b);
+int min3_int(int a, int b, int c);
+int max3_int(int a, int b, int c);
+int is_in_range(double x, double lo, double hi);
+int is_point_in_rect(double x, double y, double x0, double x1, double y0, double y1);
+double cos_deg(double degrees);
+double sin_deg(double degrees);
+double atan2_deg(double x, double y);
+// a + rand() % (b - a + 1); b without a draw when b < a.
+int random_int(int a, int b);
+
+// The calibration behind delay_ms, set by the 2D system's start.
+extern int32_t g_delay_speed;
+void delay_ms(int milliseconds);

@@ -1,0 +1,99 @@
+// DOS files and drives over host folders.
+//
+// Each drive letter maps to a host folder: DALVEK_DRIVE_<letter>=<folder>
+// in the environment (for example DALVEK_DRIVE_D=/srv/dalvek-cd). Without
+// any setting, drive C: is the host's current directory. The current drive
+// starts as C:, and every drive's current directory as its root.
+//
+// DOS paths ("D:\DALVEK\LIB\SUP.LIB", "lib\x.dat", "\a\b") resolve component
+// by component against the drive's folder, matching host names without
+// regard to case; '/' is taken as '\'. A path never resolves outside its
+// drive's folder: ".." stops at the drive's root as on DOS, and a link that
+// leads out of the folder is refused.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+constexpr int kDosMaxDrives = 26;
+
+// Re-reads the drive table from the environment and resets the current
+// drive and directories. platform_start() calls it once.
+void dos_init_drives();
+// Maps a drive (1 = A:, 3 = C:) to a host folder; an empty folder unmaps it.
+void dos_map_drive(int drive, const std::string& host_folder);
+// The host folder of a drive, or "" when it is not mapped.
+std::string dos_drive_folder(int drive);
+
+// The current drive, 1 = A: (INT 21h 19h, plus one).
+int dos_get_drive();
+// Selects a drive, 1 = A:; a drive that is not mapped is not selected (the
+// caller asks dos_get_drive() again to learn, as on DOS).
+void dos_set_drive(int drive);
+
+// The current directory of the current drive, "\" or "\DALVEK\SUB".
+std::string dos_get_cwd();
+// Changes the current directory (and drive, when the path names one);
+// 0 on success, -1 when it is not a directory.
+int dos_chdir(const char* path);
+
+// Resolves a DOS path to a host path. Existing components are matched
+// without regard to case; a missing last component is kept as given (so it
+// can be created). Returns false when the drive is not mapped, a component
+// before the last is missing or not a folder, or the path leaves the drive.
+bool dos_resolve(const char* dos_path, std::string* host_path);
+
+// Handles start at 5, as DOS keeps 0 to 4 for its standard devices, so a
+// handle is never 0. Errors are -1.
+enum DosOpenMode { kDosRead = 0, kDosWrite = 1, kDosReadWrite = 2 };
+enum DosSeekOrigin { kDosSeekSet = 0, kDosSeekCur = 1, kDosSeekEnd = 2 };
+
+int dos_open(const char* path, DosOpenMode mode);
+int dos_create(const char* path);  // creates or truncates; read and write
+int32_t dos_read(int handle, void* buffer, uint32_t count);         // bytes read, -1
+int32_t dos_write(int handle, const void* buffer, uint32_t count);  // bytes written, -1
+int64_t dos_seek(int handle, int64_t offset, DosSeekOrigin origin); // new position, -1
+int64_t dos_file_length(int handle);                                 // -1 on error
+int dos_close(int handle);                                           // 0, -1
+
+// The run-time's stream files over DOS paths (fopen with a resolved path).
+FILE* dos_fopen(const char* path, const char* mode);
+
+// The run-time's access test: 0 when the file or folder exists, else -1.
+int dos_access(const char* path);
+int dos_remove(const char* path);                       // 0, -1
+int dos_rename(const char* from, const char* to);       // 0, -1; replaces "to"
+int dos_mkdir(const char* path);                        // 0, -1 (also when it exists)
+
+// File attributes (INT 21h 43h).
+enum : uint8_t {
+    kDosAttrReadOnly = 0x01, kDosAttrHidden = 0x02, kDosAttrSystem = 0x04,
+    kDosAttrVolume = 0x08, kDosAttrDirectory = 0x10, kDosAttrArchive = 0x20,
+};
+int dos_get_attributes(const char* path, uint8_t* attributes);  // 0, -1
+
+// Find first / next over one folder with a DOS wildcard pattern ("REZ*.RWD",
+// "*.*", "?"), matched without regard to case. Folders are listed only when
+// the attributes ask for kDosAttrDirectory. Names come back as the host
+// holds them.
+struct DosFindData {
+    std::string name;      // file name only
+    uint8_t attributes = 0;
+    uint64_t size = 0;
+    // private to the search
+    std::string host_folder;
+    std::string pattern;
+    uint8_t wanted = 0;
+    void* cursor = nullptr;
+};
+int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* find);  // 0, -1 none
+int dos_find_next(DosFindData* find);                                            // 0, -1 none
+void dos_find_close(DosFindData* find);
+
+// Free and total space of a drive's folder in bytes, 64-bit. -1 when the
+// drive is not mapped.
+int dos_disk_space(int drive, uint64_t* free_bytes, uint64_t* total_bytes);
+
+// True when two DOS paths name the same existing host file.
+bool dos_same_file(const char* a, const char* b);
