@@ -24,7 +24,7 @@ struct DsmSample {
     uint32_t loop_start;  // bytes
     uint32_t loop_end;    // bytes
     void* data;           // where the driver holds the data; none without data
-    uint16_t rate;        // Hz at the reference pitch
+    uint32_t rate;        // Hz at the reference pitch (u16 in the file)
     char name[29];        // 28 bytes in the file, NUL added
     // Kit: the uploaded data is signed and delta-decoded already.
     bool uploaded;
