@@ -28,17 +28,25 @@ enum ScanCode : uint8_t {
 };
 constexpr int kScanCount = 128;
 
-// A key went down or up. Updates the held-key table and the last scan code;
-// a press also queues a BIOS key (its character from the US layout, shift
-// and the lock states) unless the keyboard handler is installed, as the
-// handler keeps keys from the BIOS. Held keys repeat in the BIOS queue
-// (typematic: after 500 ms, 10 a second).
+// A key went down or up. While the graphics kit's keyboard handler is
+// installed it takes every key: the held-key table and the last scan code
+// change, and the BIOS sees nothing. Otherwise the BIOS does: a press queues
+// a BIOS key (its character from the US layout, shift, ctrl, alt and
+// CapsLock) and the lock keys toggle their states; the last key pressed
+// repeats in the BIOS queue while held (typematic: after 500 ms, 10 a
+// second). A press of a key already down is ignored (the host's own repeat).
 void kbd_key_event(uint8_t scan, bool down);
-// A character typed on a terminal: queued as a BIOS key with its scan code,
-// and shown to the held-key table as a short press.
+// A character typed on a terminal (which reports no key releases): without
+// the handler it is queued as a BIOS key with its scan code; with the
+// handler it shows in the held-key table as a press of 50 ms. Scan 0 (a
+// character without a key) reaches only the BIOS.
 void kbd_char_event(uint8_t scan, uint8_t character);
+// The key that types a character on the US layout (either shift state;
+// control characters 1 to 26 give their letter's key), or 0.
+uint8_t kbd_scan_for_char(uint8_t character);
 
 // The graphics kit's keyboard handler (IRQ1 on DOS): 1 installs, 0 removes.
+// A newly installed or removed handler starts with an empty table.
 void GfxSetKeyboardHandler(int install);
 bool kbd_handler_installed();
 // 1 when the key is held; scan 0 asks for any key.
@@ -49,7 +57,9 @@ int GfxGetLastScanCode();
 void GfxClearKeyStates();
 
 // BIOS keys (INT 16h). A key is (scan << 8) | character; extended keys
-// have character 0.
+// have character 0. The queue holds 15 keys; further keys are dropped.
+// Every read polls the platform first; the waits idle (platform_idle), so a
+// loop around rt_kbhit must idle itself.
 // Non-waiting read: returns -1 when no key waits, else the character (0
 // for an extended key) and the scan code in *scan.
 int GfxPollKey(uint8_t* scan);

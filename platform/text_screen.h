@@ -45,8 +45,10 @@ void GfxShowTextCursor(int show);
 // moves on, wrapping at the end of a row and scrolling at the bottom.
 void GfxWriteText(const char* text, int length);
 void GfxSetTextAttribute(int foreground, int background);
-// Clears the page: in text mode every cell blank in the current attribute.
+// Clears the page: in text mode every cell blank in the current attribute;
+// while a graphics mode is set, the video layer's clear below.
 void GfxClearPage();
+void text_screen_set_graphics_page_clearer(void (*clear)());
 
 // The screen as UTF-8 text, 25 lines of 80 characters (code page 437 drawn
 // as the matching Unicode characters), trailing blanks kept.
@@ -58,5 +60,6 @@ std::string text_screen_attribute_snapshot();
 // The Unicode code point of a code page 437 character.
 uint32_t cp437_to_unicode(uint8_t character);
 
-// Counts every change, so a renderer knows when to redraw.
+// Counts every change, so a renderer knows when to redraw; direct writes
+// into the cells count from the first call that sees them.
 uint32_t text_screen_generation();
