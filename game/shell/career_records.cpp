@@ -1,0 +1,312 @@
+#include "game/shell/career_records.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/shell/fatal_error.h"
+#include "game/shell/text_scrambler.h"
+#include "platform/dos_files.h"
+
+SurgeonRecord g_surgeons[kRegisterSlots];
+HallOfFameEntry g_hall_of_fame[kHallOfFameRows];
+int16_t g_register_count = 0;
+int16_t g_current_surgeon = -1;
+int16_t g_hall_of_fame_count = 0;
+
+namespace {
+
+const char kRegisterFile[] = "albo.dat";
+const char kRegisterNewFile[] = "albo.new";
+const char kHallOfFameFile[] = "hiscore.dat";
+const char kHallOfFameNewFile[] = "hiscore.new";
+const char kExportFile[] = "hiscore2.dat";
+
+// Longest lines read, in characters.
+constexpr int kNameLineMax = 79;
+constexpr int kStatusLineMax = 139;
+constexpr int kNumberLineMax = 79;
+
+// One line of a career file: CR LF or LF; a last line without its end is
+// taken too. At most max characters are kept and the rest of a longer line
+// is dropped, so a damaged file cannot shift the records after it. False at
+// the end of the file.
+bool read_file_line(FILE* file, char* buffer, int max) {
+    int length = 0;
+    int c = std::fgetc(file);
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') {
+        if (length < max) buffer[length++] = static_cast<char>(c);
+        c = std::fgetc(file);
+    }
+    if (length > 0 && buffer[length - 1] == '\r') --length;
+    buffer[length] = '\0';
+    return true;
+}
+
+void copy_name(char* to, size_t size, const char* from) {
+    std::snprintf(to, size, "%.*s", kSurgeonNameMax, from);
+}
+
+int16_t clamp_level(long level) {
+    // The level names a row of the level-name table.
+    if (level < kStudent) return kStudent;
+    if (level > kGuru) return kGuru;
+    return static_cast<int16_t>(level);
+}
+
+// Opens a file of the current directory for reading, creating it empty when
+// it does not exist: nullptr after creating it.
+FILE* open_or_create(const char* name) {
+    if (dos_access(name) != 0) {
+        FILE* created = dos_fopen(name, "wb");
+        if (created == nullptr) fatal_error(kErrorOpeningFile, name);
+        std::fclose(created);
+        return nullptr;
+    }
+    FILE* file = dos_fopen(name, "rb");
+    if (file == nullptr) fatal_error(kErrorOpeningFile, name);
+    return file;
+}
+
+// A file is written under a new name and only then renamed over the old
+// one, so a failed write never costs the saved career.
+FILE* begin_replace(const char* new_name) {
+    FILE* file = dos_fopen(new_name, "wb");
+    if (file == nullptr) fatal_error(kErrorOpeningFile, new_name);
+    return file;
+}
+
+void finish_replace(FILE* file, const char* new_name, const char* name) {
+    bool failed = std::ferror(file) != 0;
+    failed = std::fclose(file) != 0 || failed;
+    if (failed) {
+        dos_remove(new_name);
+        fatal_error(kErrorOpeningFile, name);
+    }
+    if (dos_rename(new_name, name) != 0) fatal_error(kErrorOpeningFile, name);
+}
+
+// Scrambles the line in place and writes it with the DOS line end.
+void write_scrambled_line(FILE* file, char* line, int kind) {
+    scramble_text(line, kind);
+    std::fputs(line, file);
+    std::fputs("\r\n", file);
+}
+
+// A hall-of-fame position counts only while it lies within the table and
+// its row still holds the surgeon's name: the file may have been replaced.
+bool holds_row(const SurgeonRecord& surgeon, int position, int count) {
+    if (position < 1 || position > count) return false;
+    return std::strncmp(g_hall_of_fame[position - 1].name, surgeon.name, kSurgeonNameMax) == 0;
+}
+
+// The registered surgeon other than `except` that holds the row, or -1.
+int owner_of_row(int position, int count, int except) {
+    for (int slot = 0; slot < kRegisterSlots; ++slot) {
+        const SurgeonRecord& other = g_surgeons[slot];
+        if (slot != except && other.in_use && other.hall_of_fame_position == position &&
+            holds_row(other, position, count))
+            return slot;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void clear_surgeon_record(int slot) {
+    if (slot < 0 || slot >= kRegisterSlots) return;
+    SurgeonRecord& record = g_surgeons[slot];
+    std::memset(&record, 0, sizeof record);
+    record.level = kStudent;
+}
+
+void clear_register() {
+    for (int slot = 0; slot < kRegisterSlots; ++slot) clear_surgeon_record(slot);
+}
+
+void load_register() {
+    clear_register();
+    g_register_count = 0;
+
+    FILE* file = open_or_create(kRegisterFile);
+    if (file == nullptr) return;
+
+    char name[kNameLineMax + 1];
+    char status[kStatusLineMax + 1];
+    char money[kNumberLineMax + 1];
+    char counters[kNumberLineMax + 1];
+    while (g_register_count < kRegisterSlots) {
+        // A record cut short at the end of the file is ignored.
+        if (!read_file_line(file, name, kNameLineMax) || !read_file_line(file, status, kStatusLineMax) ||
+            !read_file_line(file, money, kNumberLineMax) || !read_file_line(file, counters, kNumberLineMax))
+            break;
+        unscramble_text(name, kScrambleName);
+        unscramble_text(status, kScrambleNumbers);
+        unscramble_text(money, kScrambleMoney);
+        unscramble_text(counters, kScrambleName);
+
+        SurgeonRecord& record = g_surgeons[g_register_count];
+        copy_name(record.name, sizeof record.name, name);
+        record.in_use = 1;
+
+        // Entry i is the number written at character 2i ("%d " each).
+        size_t status_length = std::strlen(status);
+        for (int i = 0; i < kPatientStatusEntries; ++i) {
+            size_t at = static_cast<size_t>(2 * i);
+            record.status[i] = at < status_length ? static_cast<int16_t>(std::strtol(status + at, nullptr, 10)) : 0;
+        }
+
+        int value = 0;
+        if (std::sscanf(money, "%d", &value) == 1) record.money = value;
+
+        int v[9];
+        int scanned = std::sscanf(counters, "%d %d %d %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                                  &v[6], &v[7], &v[8]);
+        int16_t* fields[9] = {&record.level,      &record.operated,        &record.survived,
+                              &record.level_survived, &record.died,        &record.level_died,
+                              &record.award_candidate, &record.award_streak, &record.hall_of_fame_position};
+        for (int i = 0; i < scanned && i < 9; ++i) *fields[i] = static_cast<int16_t>(v[i]);
+        record.level = clamp_level(record.level);
+        if (record.hall_of_fame_position < 0 || record.hall_of_fame_position > kHallOfFameRows)
+            record.hall_of_fame_position = 0;
+
+        ++g_register_count;
+    }
+    std::fclose(file);
+}
+
+void save_register() {
+    FILE* file = begin_replace(kRegisterNewFile);
+    char line[kStatusLineMax + 8];
+    for (const SurgeonRecord& record : g_surgeons) {
+        if (!record.in_use) continue;
+
+        std::snprintf(line, sizeof line, "%.*s", kSurgeonNameMax, record.name);
+        write_scrambled_line(file, line, kScrambleName);
+
+        size_t length = 0;
+        line[0] = '\0';
+        for (int16_t status : record.status) {
+            int written = std::snprintf(line + length, sizeof line - length, "%d ", status);
+            if (written < 0 || static_cast<size_t>(written) >= sizeof line - length) break;
+            length += static_cast<size_t>(written);
+        }
+        write_scrambled_line(file, line, kScrambleNumbers);
+
+        std::snprintf(line, sizeof line, "%d", record.money);
+        write_scrambled_line(file, line, kScrambleMoney);
+
+        std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d", record.level, record.operated,
+                      record.survived, record.level_survived, record.died, record.level_died,
+                      record.award_candidate, record.award_streak, record.hall_of_fame_position);
+        write_scrambled_line(file, line, kScrambleName);
+    }
+    finish_replace(file, kRegisterNewFile, kRegisterFile);
+}
+
+int load_hall_of_fame() {
+    FILE* file = open_or_create(kHallOfFameFile);
+    if (file == nullptr) return 0;
+
+    char name[kNameLineMax + 1];
+    char numbers[kNumberLineMax + 1];
+    int rows = 0;
+    // A lone name line at the end is ignored.
+    while (rows < kHallOfFameRows && read_file_line(file, name, kNameLineMax) &&
+           read_file_line(file, numbers, kNumberLineMax)) {
+        unscramble_text(name, kScrambleName);
+        unscramble_text(numbers, kScrambleNumbers);
+        HallOfFameEntry& row = g_hall_of_fame[rows];
+        copy_name(row.name, sizeof row.name, name);
+        int level = kStudent;
+        int money = 0;
+        std::sscanf(numbers, "%d %d", &level, &money);
+        row.level = clamp_level(level);
+        row.money = money;
+        ++rows;
+    }
+    std::fclose(file);
+    return rows;
+}
+
+void save_hall_of_fame(int count) {
+    if (count < 0) count = 0;
+    if (count > kHallOfFameRows) count = kHallOfFameRows;
+    FILE* file = begin_replace(kHallOfFameNewFile);
+    char line[kNumberLineMax + 1];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "%.*s", kSurgeonNameMax, g_hall_of_fame[i].name);
+        write_scrambled_line(file, line, kScrambleName);
+        std::snprintf(line, sizeof line, "%d %d", g_hall_of_fame[i].level, g_hall_of_fame[i].money);
+        write_scrambled_line(file, line, kScrambleNumbers);
+    }
+    finish_replace(file, kHallOfFameNewFile, kHallOfFameFile);
+}
+
+int update_hall_of_fame() {
+    int current = g_current_surgeon;
+    if (current < 0 || current >= kRegisterSlots || !g_surgeons[current].in_use) return 0;
+    SurgeonRecord& surgeon = g_surgeons[current];
+
+    int count = load_hall_of_fame();
+    g_hall_of_fame_count = static_cast<int16_t>(count);
+
+    int row = surgeon.hall_of_fame_position;
+    if (!holds_row(surgeon, row, count)) {
+        row = 0;
+        surgeon.hall_of_fame_position = 0;
+    }
+
+    if (row > 0) {
+        HallOfFameEntry& entry = g_hall_of_fame[row - 1];
+        if (surgeon.money <= entry.money) return 0;
+        entry.money = surgeon.money;
+        entry.level = surgeon.level;
+    } else {
+        if (count >= kHallOfFameRows) {
+            if (surgeon.money <= g_hall_of_fame[kHallOfFameRows - 1].money) return 0;
+            int evicted = owner_of_row(kHallOfFameRows, count, current);
+            if (evicted >= 0) g_surgeons[evicted].hall_of_fame_position = 0;
+            count = kHallOfFameRows;
+        } else {
+            ++count;
+            g_hall_of_fame_count = static_cast<int16_t>(count);
+        }
+        HallOfFameEntry& entry = g_hall_of_fame[count - 1];
+        std::memset(&entry, 0, sizeof entry);
+        copy_name(entry.name, sizeof entry.name, surgeon.name);
+        entry.money = surgeon.money;
+        entry.level = surgeon.level;
+        row = count;
+        surgeon.hall_of_fame_position = static_cast<int16_t>(row);
+    }
+
+    // Up past every richer-than-us row above; equal money never passes.
+    while (row > 1 && g_hall_of_fame[row - 2].money < g_hall_of_fame[row - 1].money) {
+        int above = owner_of_row(row - 1, count, current);
+        HallOfFameEntry moved = g_hall_of_fame[row - 2];
+        g_hall_of_fame[row - 2] = g_hall_of_fame[row - 1];
+        g_hall_of_fame[row - 1] = moved;
+        if (above >= 0) g_surgeons[above].hall_of_fame_position = static_cast<int16_t>(row);
+        --row;
+        surgeon.hall_of_fame_position = static_cast<int16_t>(row);
+    }
+    return 1;
+}
+
+void export_hall_of_fame() {
+    FILE* in = dos_fopen(kHallOfFameFile, "rb");
+    if (in == nullptr) fatal_error(kErrorOpeningFile, kHallOfFameFile);
+    FILE* out = dos_fopen(kExportFile, "wb");
+    if (out == nullptr) {
+        std::fclose(in);
+        fatal_error(kErrorOpeningFile, kExportFile);
+    }
+    char line[kNameLineMax + 1];
+    for (int n = 0; read_file_line(in, line, kNameLineMax); ++n)
+        write_scrambled_line(out, line, n % 2 == 0 ? kScrambleName : kScrambleNumbers);
+    std::fclose(in);
+    bool failed = std::ferror(out) != 0;
+    if (std::fclose(out) != 0 || failed) fatal_error(kErrorOpeningFile, kExportFile);
+}
