@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "demo/demo_install_files.h"
 #include "game/shell/archives.h"
 #include "platform/sound_kit.h"
 
@@ -71,6 +72,7 @@ bool build_demo_drive(const std::string& root) {
 
     // Each format's writer adds its members and files here, one call a line.
     // --- writers ---
+    demo_write_install_files(drive);  // keep last: copies the brain film
     // --- end of writers ---
 
     add_missing_check_files(drive);
