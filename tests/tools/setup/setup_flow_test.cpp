@@ -4,14 +4,29 @@
 
 #include "platform/sound_kit.h"
 #include "platform/timer.h"
+#include "demo/sound_file_writers.h"
 #include "tests/support/temp_folder.h"
-#include "tests/tools/sound_fixtures.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/setup/hardware_probe.h"
 #include "tools/setup/setup_program.h"
 #include "tools/setup/test_music.h"
 
 namespace {
+
+// A one-channel module playing one note, and a short 8-bit effect.
+std::vector<uint8_t> test_module() {
+    using namespace sound_files;
+    DsmInstrument tone;
+    tone.data = dsm_encode_frames(std::vector<int8_t>(2000, 40), tone.flags);
+    DsmEvent note;
+    note.note = note_number("C-4");
+    note.sample = 1;
+    DsmSong song;
+    song.channel_count = 1;
+    song.orders = {0};
+    return dsm_file(song, {tone}, {{note}});
+}
+std::vector<uint8_t> test_effect() { return sound_files::wav_file(8000, 1, 8, std::vector<uint8_t>(800, 0xC0)); }
 
 using K = std::vector<Key>;
 const K kEnter = {key(kScanEnter)};
@@ -182,9 +197,9 @@ TEST_F(SetupFlow, FailedTestPlaybackOffersTheCardSelectionAgain) {
 }
 
 TEST_F(SetupFlow, TestPlaybackPlaysAndOffersAccept) {
-    folder.write("testmus.dsm", sound_fixture::dsm());
-    folder.write("test1.wav", sound_fixture::wav(8000, 800));
-    folder.write("test2.wav", sound_fixture::wav(8000, 800));
+    folder.write("testmus.dsm", test_module());
+    folder.write("test1.wav", test_effect());
+    folder.write("test2.wav", test_effect());
     K list = down_enter(1) + kEnter + down_enter(1) + kEnter + kEnter + kEnter  // Sound Blaster, Normal
              + kEnter                            // Test Music
              + K{key(kScanSpace)}                // stops the music
