@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 constexpr int kDosMaxDrives = 26;
 
@@ -34,8 +35,9 @@ void dos_set_drive(int drive);
 
 // The current directory of the current drive, "\" or "\DALVEK\SUB".
 std::string dos_get_cwd();
-// Changes the current directory (and drive, when the path names one);
-// 0 on success, -1 when it is not a directory.
+// Changes the current directory of the drive the path names (the current
+// drive when it names none); as on DOS, the current drive stays. 0 on
+// success, -1 when it is not a directory.
 int dos_chdir(const char* path);
 
 // Resolves a DOS path to a host path. Existing components are matched
@@ -45,7 +47,8 @@ int dos_chdir(const char* path);
 bool dos_resolve(const char* dos_path, std::string* host_path);
 
 // Handles start at 5, as DOS keeps 0 to 4 for its standard devices, so a
-// handle is never 0. Errors are -1.
+// handle is never 0; 64 files may be open at once, and a closed handle is
+// given out again. Only files open: a folder is refused. Errors are -1.
 enum DosOpenMode { kDosRead = 0, kDosWrite = 1, kDosReadWrite = 2 };
 enum DosSeekOrigin { kDosSeekSet = 0, kDosSeekCur = 1, kDosSeekEnd = 2 };
 
@@ -66,7 +69,8 @@ int dos_remove(const char* path);                       // 0, -1
 int dos_rename(const char* from, const char* to);       // 0, -1; replaces "to"
 int dos_mkdir(const char* path);                        // 0, -1 (also when it exists)
 
-// File attributes (INT 21h 43h).
+// File attributes (INT 21h 43h): folders kDosAttrDirectory, files
+// kDosAttrArchive, plus kDosAttrReadOnly when the owner may not write.
 enum : uint8_t {
     kDosAttrReadOnly = 0x01, kDosAttrHidden = 0x02, kDosAttrSystem = 0x04,
     kDosAttrVolume = 0x08, kDosAttrDirectory = 0x10, kDosAttrArchive = 0x20,
@@ -74,18 +78,21 @@ enum : uint8_t {
 int dos_get_attributes(const char* path, uint8_t* attributes);  // 0, -1
 
 // Find first / next over one folder with a DOS wildcard pattern ("REZ*.RWD",
-// "*.*", "?"), matched without regard to case. Folders are listed only when
-// the attributes ask for kDosAttrDirectory. Names come back as the host
-// holds them.
+// "*.*", "?"), matched without regard to case ("*.*" also takes names
+// without a dot). Folders are listed only when the attributes ask for
+// kDosAttrDirectory; "." and ".." are not listed. Names come back as the
+// host holds them, in byte order.
 struct DosFindData {
     std::string name;      // file name only
     uint8_t attributes = 0;
     uint64_t size = 0;
     // private to the search
     std::string host_folder;
+    std::string root;
     std::string pattern;
     uint8_t wanted = 0;
-    void* cursor = nullptr;
+    std::vector<std::string> entries;  // matching names, in byte order
+    size_t next = 0;
 };
 int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* find);  // 0, -1 none
 int dos_find_next(DosFindData* find);                                            // 0, -1 none

@@ -1,0 +1,519 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kFirstHandle = 5;
+constexpr int kMaxOpenFiles = 64;
+// Longer DOS paths are refused before any work (DOS itself allows 128).
+constexpr size_t kMaxDosPath = 1024;
+
+struct Drive {
+    std::string root;                 // canonical host folder, "" unmapped
+    std::vector<std::string> cwd;     // current directory below the root, host names
+};
+
+Drive g_drives[kDosMaxDrives + 1];  // 1 = A:
+int g_current_drive = 3;
+bool g_drives_read = false;
+
+// Callers that run before platform_start() find the drives of the
+// environment too.
+void need_drives() {
+    if (!g_drives_read) dos_init_drives();
+}
+int g_open_fds[kMaxOpenFiles];
+bool g_open_used[kMaxOpenFiles];
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+bool canonical(const std::string& path, std::string* out) {
+    char buffer[PATH_MAX];
+    if (realpath(path.c_str(), buffer) == nullptr) return false;
+    *out = buffer;
+    return true;
+}
+
+bool is_inside(const std::string& root, const std::string& path) {
+    if (path == root) return true;
+    if (root == "/") return path.size() > 1 && path[0] == '/';
+    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool is_directory(const std::string& host_path) {
+    struct stat info;
+    return stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The entry of a host folder that a DOS name means: the same name if it is
+// there, else the one that differs only in case (the first in byte order,
+// so that the choice does not depend on the folder's order).
+bool match_entry(const std::string& folder, const std::string& name, std::string* found) {
+    struct stat info;
+    if (lstat(join(folder, name).c_str(), &info) == 0) {
+        *found = name;
+        return true;
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    bool any = false;
+    while (dirent* entry = readdir(dir)) {
+        std::string candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        if (!same_ignoring_case(candidate, name)) continue;
+        if (!any || candidate < *found) *found = candidate;
+        any = true;
+    }
+    closedir(dir);
+    return any;
+}
+
+struct DosPath {
+    int drive = 0;
+    std::vector<std::string> components;  // from the drive's root, ".." applied
+};
+
+// Splits a DOS path into drive and components. ".." stops at the root.
+bool parse_dos_path(const char* dos_path, DosPath* out) {
+    need_drives();
+    if (dos_path == nullptr) return false;
+    size_t length = std::strlen(dos_path);
+    if (length == 0 || length > kMaxDosPath) return false;
+    const char* rest = dos_path;
+    out->drive = g_current_drive;
+    if (length >= 2 && dos_path[1] == ':') {
+        char letter = ascii_lower(dos_path[0]);
+        if (letter < 'a' || letter > 'z') return false;
+        out->drive = letter - 'a' + 1;
+        rest += 2;
+    }
+    const Drive& drive = g_drives[out->drive];
+    if (drive.root.empty()) return false;
+    out->components.clear();
+    if (*rest != '\\' && *rest != '/') out->components = drive.cwd;
+    std::string component;
+    for (const char* p = rest;; ++p) {
+        if (*p != '\\' && *p != '/' && *p != '\0') {
+            component.push_back(*p);
+            continue;
+        }
+        if (component == "..") {
+            if (!out->components.empty()) out->components.pop_back();
+        } else if (!component.empty() && component != ".") {
+            out->components.push_back(component);
+        }
+        component.clear();
+        if (*p == '\0') break;
+    }
+    return true;
+}
+
+// Host path of a parsed DOS path. *exists tells whether the last component
+// is there; a missing one is kept as given.
+bool resolve_parsed(const DosPath& path, std::string* host_path, bool* exists) {
+    const std::string& root = g_drives[path.drive].root;
+    std::string folder = root;
+    for (size_t i = 0; i < path.components.size(); ++i) {
+        bool last = i + 1 == path.components.size();
+        std::string name;
+        if (!match_entry(folder, path.components[i], &name)) {
+            if (!last) return false;
+            *host_path = join(folder, path.components[i]);
+            *exists = false;
+            return true;
+        }
+        // Links are followed only while they stay inside the drive; a link
+        // to nowhere is refused too, as writing through it would create its
+        // target wherever it points.
+        std::string real;
+        if (!canonical(join(folder, name), &real) || !is_inside(root, real)) return false;
+        if (last) {
+            *host_path = real;
+            *exists = true;
+            return true;
+        }
+        if (!is_directory(real)) return false;
+        folder = real;
+    }
+    *host_path = folder;
+    *exists = true;
+    return true;
+}
+
+bool resolve(const char* dos_path, std::string* host_path, bool* exists, DosPath* parsed = nullptr) {
+    DosPath path;
+    if (!parse_dos_path(dos_path, &path)) return false;
+    if (!resolve_parsed(path, host_path, exists)) return false;
+    if (parsed != nullptr) *parsed = path;
+    return true;
+}
+
+bool resolve_existing(const char* dos_path, std::string* host_path) {
+    bool exists = false;
+    return resolve(dos_path, host_path, &exists) && exists;
+}
+
+int* handle_slot(int handle) {
+    int index = handle - kFirstHandle;
+    if (index < 0 || index >= kMaxOpenFiles || !g_open_used[index]) return nullptr;
+    return &g_open_fds[index];
+}
+
+int keep_handle(int fd) {
+    for (int i = 0; i < kMaxOpenFiles; ++i) {
+        if (g_open_used[i]) continue;
+        g_open_used[i] = true;
+        g_open_fds[i] = fd;
+        return kFirstHandle + i;
+    }
+    close(fd);
+    return -1;  // too many open files
+}
+
+// Opens a regular file only: a folder is not a file to DOS.
+int open_file(const std::string& host_path, int flags) {
+    int fd = open(host_path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// DOS wildcard match without regard to case: '*' any run, '?' one
+// character; "*.*" also takes names without a dot, as on DOS.
+bool wildcard_match(const char* pattern, const char* name) {
+    if (std::strcmp(pattern, "*.*") == 0) return true;
+    const char* star = nullptr;
+    const char* star_name = nullptr;
+    while (*name != '\0') {
+        if (*pattern == '*') {
+            star = pattern++;
+            star_name = name;
+        } else if (*pattern == '?' || (*pattern != '\0' && ascii_lower(*pattern) == ascii_lower(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star != nullptr) {
+            pattern = star + 1;
+            name = ++star_name;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+uint8_t attributes_of(const struct stat& info) {
+    uint8_t attributes = S_ISDIR(info.st_mode) ? kDosAttrDirectory : kDosAttrArchive;
+    if ((info.st_mode & S_IWUSR) == 0) attributes |= kDosAttrReadOnly;
+    return attributes;
+}
+
+void map_drive(int drive, const char* folder, bool report) {
+    Drive& entry = g_drives[drive];
+    entry.root.clear();
+    entry.cwd.clear();
+    if (folder == nullptr || folder[0] == '\0') return;
+    std::string real;
+    if (!canonical(folder, &real) || !is_directory(real)) {
+        if (report)
+            std::fprintf(stderr, "dalvek: drive %c: is not mapped: \"%s\" is not a folder\n", 'A' + drive - 1, folder);
+        return;
+    }
+    entry.root = real;
+}
+
+}  // namespace
+
+void dos_init_drives() {
+    g_drives_read = true;
+    for (int drive = 1; drive <= kDosMaxDrives; ++drive) {
+        char name[] = "DALVEK_DRIVE_?";
+        name[sizeof name - 2] = static_cast<char>('A' + drive - 1);
+        const char* folder = std::getenv(name);
+        if (drive == 3 && (folder == nullptr || folder[0] == '\0')) folder = ".";
+        map_drive(drive, folder, true);
+    }
+    g_current_drive = 3;
+}
+
+void dos_map_drive(int drive, const std::string& host_folder) {
+    need_drives();
+    if (drive < 1 || drive > kDosMaxDrives) return;
+    map_drive(drive, host_folder.c_str(), false);
+}
+
+std::string dos_drive_folder(int drive) {
+    need_drives();
+    if (drive < 1 || drive > kDosMaxDrives) return "";
+    return g_drives[drive].root;
+}
+
+int dos_get_drive() {
+    need_drives();
+    return g_current_drive;
+}
+
+void dos_set_drive(int drive) {
+    need_drives();
+    if (drive < 1 || drive > kDosMaxDrives || g_drives[drive].root.empty()) return;
+    g_current_drive = drive;
+}
+
+std::string dos_get_cwd() {
+    need_drives();
+    std::string out;
+    for (const std::string& component : g_drives[g_current_drive].cwd) out += "\\" + component;
+    return out.empty() ? "\\" : out;
+}
+
+int dos_chdir(const char* path) {
+    DosPath parsed;
+    std::string host;
+    bool exists = false;
+    if (!resolve(path, &host, &exists, &parsed) || !exists || !is_directory(host)) return -1;
+    // Keep the names as the host holds them, below the drive's root.
+    const std::string& root = g_drives[parsed.drive].root;
+    std::vector<std::string> cwd;
+    std::string below = host.size() > root.size() ? host.substr(root == "/" ? 1 : root.size() + 1) : "";
+    size_t start = 0;
+    while (start < below.size()) {
+        size_t end = below.find('/', start);
+        if (end == std::string::npos) end = below.size();
+        cwd.push_back(below.substr(start, end - start));
+        start = end + 1;
+    }
+    g_drives[parsed.drive].cwd = cwd;
+    return 0;
+}
+
+bool dos_resolve(const char* dos_path, std::string* host_path) {
+    std::string host;
+    bool exists = false;
+    if (!resolve(dos_path, &host, &exists)) return false;
+    if (host_path != nullptr) *host_path = host;
+    return true;
+}
+
+int dos_open(const char* path, DosOpenMode mode) {
+    std::string host;
+    if (!resolve_existing(path, &host)) return -1;
+    int flags = mode == kDosWrite ? O_WRONLY : mode == kDosReadWrite ? O_RDWR : O_RDONLY;
+    int fd = open_file(host, flags);
+    return fd < 0 ? -1 : keep_handle(fd);
+}
+
+int dos_create(const char* path) {
+    std::string host;
+    bool exists = false;
+    if (!resolve(path, &host, &exists)) return -1;
+    int fd = open_file(host, O_RDWR | O_CREAT | O_TRUNC);
+    return fd < 0 ? -1 : keep_handle(fd);
+}
+
+int32_t dos_read(int handle, void* buffer, uint32_t count) {
+    int* fd = handle_slot(handle);
+    if (fd == nullptr || (buffer == nullptr && count > 0)) return -1;
+    if (count > INT32_MAX) count = INT32_MAX;
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t got = read(*fd, static_cast<char*>(buffer) + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return done > 0 ? static_cast<int32_t>(done) : -1;
+        if (got == 0) break;
+        done += static_cast<uint32_t>(got);
+    }
+    return static_cast<int32_t>(done);
+}
+
+int32_t dos_write(int handle, const void* buffer, uint32_t count) {
+    int* fd = handle_slot(handle);
+    if (fd == nullptr || (buffer == nullptr && count > 0)) return -1;
+    if (count > INT32_MAX) count = INT32_MAX;
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t put = write(*fd, static_cast<const char*>(buffer) + done, count - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return done > 0 ? static_cast<int32_t>(done) : -1;
+        done += static_cast<uint32_t>(put);
+    }
+    return static_cast<int32_t>(done);
+}
+
+int64_t dos_seek(int handle, int64_t offset, DosSeekOrigin origin) {
+    int* fd = handle_slot(handle);
+    if (fd == nullptr) return -1;
+    int whence = origin == kDosSeekSet ? SEEK_SET : origin == kDosSeekCur ? SEEK_CUR : origin == kDosSeekEnd ? SEEK_END : -1;
+    if (whence < 0) return -1;
+    off_t position = lseek(*fd, static_cast<off_t>(offset), whence);
+    return position < 0 ? -1 : static_cast<int64_t>(position);
+}
+
+int64_t dos_file_length(int handle) {
+    int* fd = handle_slot(handle);
+    struct stat info;
+    if (fd == nullptr || fstat(*fd, &info) != 0) return -1;
+    return static_cast<int64_t>(info.st_size);
+}
+
+int dos_close(int handle) {
+    int* fd = handle_slot(handle);
+    if (fd == nullptr) return -1;
+    int result = close(*fd);
+    g_open_used[handle - kFirstHandle] = false;
+    return result == 0 ? 0 : -1;
+}
+
+FILE* dos_fopen(const char* path, const char* mode) {
+    if (mode == nullptr || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return nullptr;
+    std::string host;
+    bool exists = false;
+    if (!resolve(path, &host, &exists)) return nullptr;
+    if (!exists && mode[0] == 'r') return nullptr;
+    // DOS's text mode letter means nothing to the host library.
+    std::string host_mode;
+    for (const char* m = mode; *m != '\0'; ++m)
+        if (*m != 't') host_mode.push_back(*m);
+    FILE* file = std::fopen(host.c_str(), host_mode.c_str());
+    if (file == nullptr) return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+int dos_access(const char* path) {
+    std::string host;
+    return resolve_existing(path, &host) ? 0 : -1;
+}
+
+int dos_remove(const char* path) {
+    std::string host;
+    struct stat info;
+    if (!resolve_existing(path, &host) || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+    return unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int dos_rename(const char* from, const char* to) {
+    std::string host_from, host_to;
+    bool exists = false;
+    if (!resolve_existing(from, &host_from) || !resolve(to, &host_to, &exists)) return -1;
+    return std::rename(host_from.c_str(), host_to.c_str()) == 0 ? 0 : -1;
+}
+
+int dos_mkdir(const char* path) {
+    std::string host;
+    bool exists = false;
+    if (!resolve(path, &host, &exists) || exists) return -1;
+    return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+}
+
+int dos_get_attributes(const char* path, uint8_t* attributes) {
+    std::string host;
+    struct stat info;
+    if (!resolve_existing(path, &host) || stat(host.c_str(), &info) != 0) return -1;
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return -1;
+    if (attributes != nullptr) *attributes = attributes_of(info);
+    return 0;
+}
+
+int dos_find_first(const char* pattern, uint8_t attributes, DosFindData* find) {
+    if (find == nullptr) return -1;
+    dos_find_close(find);
+    DosPath parsed;
+    if (!parse_dos_path(pattern, &parsed) || parsed.components.empty()) return -1;
+    // The last component is the name pattern; what comes before is the folder.
+    std::string name_pattern = parsed.components.back();
+    parsed.components.pop_back();
+    std::string folder;
+    bool exists = false;
+    if (!resolve_parsed(parsed, &folder, &exists) || !exists || !is_directory(folder)) return -1;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return -1;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (wildcard_match(name_pattern.c_str(), name.c_str())) find->entries.push_back(name);
+    }
+    closedir(dir);
+    std::sort(find->entries.begin(), find->entries.end());
+    find->host_folder = folder;
+    find->root = g_drives[parsed.drive].root;
+    find->pattern = name_pattern;
+    find->wanted = attributes;
+    find->next = 0;
+    return dos_find_next(find);
+}
+
+int dos_find_next(DosFindData* find) {
+    if (find == nullptr) return -1;
+    while (find->next < find->entries.size()) {
+        const std::string& name = find->entries[find->next++];
+        // Only what DOS knows (files and folders), and never through a link
+        // that leads out of the drive.
+        std::string real;
+        struct stat info;
+        if (!canonical(join(find->host_folder, name), &real) || !is_inside(find->root, real)) continue;
+        if (stat(real.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode) && (find->wanted & kDosAttrDirectory) == 0) continue;
+        if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) continue;
+        find->name = name;
+        find->attributes = attributes_of(info);
+        find->size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+        return 0;
+    }
+    return -1;
+}
+
+void dos_find_close(DosFindData* find) {
+    if (find == nullptr) return;
+    find->entries.clear();
+    find->next = 0;
+}
+
+int dos_disk_space(int drive, uint64_t* free_bytes, uint64_t* total_bytes) {
+    need_drives();
+    if (drive < 1 || drive > kDosMaxDrives || g_drives[drive].root.empty()) return -1;
+    struct statvfs info;
+    if (statvfs(g_drives[drive].root.c_str(), &info) != 0) return -1;
+    uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    if (free_bytes != nullptr) *free_bytes = static_cast<uint64_t>(info.f_bavail) * unit;
+    if (total_bytes != nullptr) *total_bytes = static_cast<uint64_t>(info.f_blocks) * unit;
+    return 0;
+}
+
+bool dos_same_file(const char* a, const char* b) {
+    std::string host_a, host_b;
+    struct stat info_a, info_b;
+    if (!resolve_existing(a, &host_a) || !resolve_existing(b, &host_b)) return false;
+    if (stat(host_a.c_str(), &info_a) != 0 || stat(host_b.c_str(), &info_b) != 0) return false;
+    return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+}
