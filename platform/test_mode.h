@@ -1,25 +1,35 @@
 // Test mode: repeatable, headless runs that can be replayed and looked at.
 //
 // Environment:
-//   DALVEK_TEST_MODE=1        use the virtual clock, no window, no terminal,
-//                             no audio device
+//   DALVEK_TEST_MODE=1        (any value but 0) use the virtual clock, no
+//                             window, no terminal, no audio device
 //   DALVEK_TEST_EPOCH=<s>     the virtual clock's start, seconds since 1970
 //                             (default 820454400, 1996-01-01 00:00 UTC)
 //   DALVEK_INPUT_SCRIPT=<f>   input to replay (format below)
 //   DALVEK_TEXT_SNAPSHOT=<f>  the text screen is written there at exit
+//                             (text_screen_snapshot())
 //   DALVEK_IDLE_LIMIT=<s>     when the script is done and the program has
 //                             waited this many virtual seconds more, it
 //                             ends with exit code 3 (default 600)
 //
-// Input script: one command a line, '#' starts a comment.
-//   at <time> <command>       time in milliseconds of the virtual clock,
-//                             or with a suffix "s" in seconds ("2.5s")
+// Input script: one command a line, '#' starts a comment (outside quotes).
+//   at <time> <command>       time in milliseconds of the virtual clock
+//                             ("250", "12.5"), or with a suffix "s" in
+//                             seconds ("2.5s"); lines may come in any
+//                             order, events at one time replay in line order
 //   commands: press <key> | release <key> | tap <key> | type "<text>"
 //             mouse <x> <y> | button <n> down|up | joystick <x> <y> [<buttons>]
 //   keys: the names of keyboard.h without "kScan" (ESC, ENTER, A, F1, UP,
-//   SPACE, ...), case ignored, or a number (the scan code).
-//   "tap" presses and releases 50 ms later; "type" taps each character in
-//   turn, 100 ms apart.
+//   SPACE, ...), case ignored; a single digit is its digit key ("1"), a
+//   number of two or more digits a scan code ("02" is the key 1, "72" UP).
+//   "tap" presses and releases 50 ms later; "type" gives each character in
+//   turn, 100 ms apart, as a terminal types it (kbd_char_event: the exact
+//   character, shift or not); printable ASCII, \" and \\ inside the quotes.
+//   Buttons: 1 left, 2 right, 3 middle. Joystick axes -1 to 1, buttons
+//   0 to 3 (bit 0 button 1); a script that moves the joystick has one
+//   plugged in from the start.
+// A script that cannot be read or parsed ends platform_start() with a
+// message naming the line and exit code 2.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +41,9 @@ bool test_mode_enabled();
 struct ScriptEvent {
     uint64_t at_us;
     enum Kind { kPress, kRelease, kChar, kMouseMove, kButton, kJoystick } kind;
-    int a, b, c;    // scan / x, y / button, down / joystick buttons
+    int a, b, c;    // kPress, kRelease: a scan; kChar: a scan, b character;
+                    // kMouseMove: a x, b y; kButton: a bit number (0 left),
+                    // b down; kJoystick: c buttons
     float fx, fy;   // joystick axes
 };
 
