@@ -70,7 +70,10 @@ inline void queue_keys(const std::vector<Key>& list) {
 
 // Sends keys one every 100 ms of the virtual clock, so that each arrives
 // while the program waits for it (message boxes drop keys typed ahead).
+// A script replaces the one before, whose last release may not have come
+// yet: every key is let go first.
 inline void script_keys(const std::vector<Key>& list) {
+    for (int scan = 1; scan < kScanCount; ++scan) kbd_key_event(static_cast<uint8_t>(scan), false);
     std::vector<ScriptEvent> events;
     uint64_t at = clock_now_us();
     for (const Key& k : list) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/timer.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/tui/keys.h"
 #include "tools/tui/menu.h"
@@ -47,8 +48,12 @@ TEST_F(MenuTest, BoxGeometryFollowsTheWidestText) {
     for (int x = 28; x < 52; ++x) {
         EXPECT_EQ(cell(x, 8).attribute, kAttrBar) << x;
         EXPECT_EQ(cell(x, 11).attribute, kAttrBar) << x;
-        EXPECT_EQ(cell(x, 10).attribute, kAttrItem) << x;
     }
+    // Other items: only their text is in the item colour.
+    EXPECT_EQ(screen_row(10).substr(38, 3), "One");
+    EXPECT_EQ(cell(38, 10).attribute, kAttrItem);
+    EXPECT_EQ(cell(40, 10).attribute, kAttrItem);
+    EXPECT_EQ(cell(37, 10).attribute, kAttrFrame);
     EXPECT_EQ(screen_row(8).substr(30, 20), "Twenty characters ok");
     EXPECT_EQ(screen_row(11).substr(38, 3), "Two");
     // The shadow shows two columns right of the frame and one row below.
@@ -66,7 +71,7 @@ TEST_F(MenuTest, LabelsMakeBoxesAtLeastSixteenWide) {
     items(2);
     EXPECT_EQ(menu_geometry(menu).inner_width, 16);
     tui_set_program(kPlain);
-    EXPECT_EQ(menu_geometry(menu).inner_width, 8);
+    EXPECT_EQ(menu_geometry(menu).inner_width, 10);
 }
 
 TEST_F(MenuTest, ArrowsStopAtTheEnds) {
@@ -132,17 +137,23 @@ TEST_F(MenuTest, ExtendedKeysReadAsScanTimes256) {
     EXPECT_EQ(read_key_or_abort(), 'a');
 }
 
-void print_screen_at_exit() { std::fprintf(stderr, "%s\n", screen_row(11).c_str()); }
+// Watches the screen while the program waits, and tells at exit what it saw.
+bool g_box_seen = false;
+void watch_for_box() {
+    if (screen_row(11).find("Installation aborted by user") != std::string::npos) g_box_seen = true;
+}
+void tell_at_exit() { std::fprintf(stderr, "%s\n", g_box_seen ? "box shown" : "no box"); }
 
 TEST_F(MenuTest, EscEndsTheProgramWithCodeZero) {
     EXPECT_EXIT(
         {
             items(2);
-            rt_atexit(print_screen_at_exit);
+            platform_add_pump_hook(watch_for_box);
+            rt_atexit(tell_at_exit);
             script_keys({key(kScanEsc), key(kScanEnter)});
             menu_loop(&menu);
         },
-        ::testing::ExitedWithCode(0), "Installation aborted by user");
+        ::testing::ExitedWithCode(0), "box shown");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ protected:
         set_text_mode();
     }
     std::string edit(const std::vector<Key>& list, int maximum, const char* default_text) {
-        queue_keys(list + std::vector<Key>{key(kScanEnter)});
+        script_keys(list + std::vector<Key>{key(kScanEnter)});
         std::string out = "untouched";
         edit_text_field(&out, maximum, 17, 11, 15, 0, default_text);
         return out;
