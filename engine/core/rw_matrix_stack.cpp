@@ -1,6 +1,7 @@
 #include "engine/core/rw_matrix_stack.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "engine/core/rw_error.h"
 #include "engine/core/rw_free_list.h"
@@ -16,6 +17,11 @@ MatrixStack* g_transform = nullptr;
 }  // namespace
 
 int32_t RwOpenMatrixStacks() {
+    // An open that failed part-way left the stacks of the last open behind;
+    // their matrices go with the free-list blocks at the next close.
+    for (MatrixStack* stack : {g_modelling, g_transform})
+        if (stack) std::free(stack->entries);
+    g_modelling = g_transform = nullptr;
     g_stacks = RwCreateFreeList("matrixstacklist", sizeof(MatrixStack));
     if (!g_stacks) {
         RwSetLastError(3, sizeof(MatrixStack));
