@@ -48,13 +48,6 @@ void init_menus(InstallState* s) {
 
 void tell(const std::string& text) { message_box(text.c_str(), 1); }
 
-// The directory in a closing message: longer than 15 characters, its first
-// 15 and "...".
-std::string closing_line(const char* before, const std::string& target, const char* after) {
-    std::string shown = target.size() > 15 ? target.substr(0, 15) + "..." : target;
-    return before + shown + after;
-}
-
 }  // namespace
 
 void install_state_init(InstallState* state) {
@@ -95,12 +88,17 @@ std::string install_files(const InstallState& state) {
     return "";
 }
 
+std::string directory_line(const char* before, const std::string& target, const char* after) {
+    std::string shown = target.size() > 15 ? target.substr(0, 15) + "..." : target;
+    return before + shown + after;
+}
+
 void show_closing_messages(const std::string& target) {
     tell("Program installation complete");
     tell("Be sure that MOUSE DRIVER is loaded into memory before starting game");
-    tell(closing_line("Run SETUP from directory ", target, " to configure game"));
-    tell(closing_line("Run DALVEK from directory ", target, " to see intro and to play game"));
-    tell(closing_line("Run PLAY from directory ", target, " to play game skipping intro"));
+    tell(directory_line("Run SETUP from directory ", target, " to configure game"));
+    tell(directory_line("Run DALVEK from directory ", target, " to see intro and to play game"));
+    tell(directory_line("Run PLAY from directory ", target, " to play game skipping intro"));
     tell("See the READ.ME file for last minute changes");
 }
 

@@ -31,3 +31,6 @@ bool enter_directory(InstallState* state);
 std::string install_files(const InstallState& state);
 // The closing messages after a complete installation.
 void show_closing_messages(const std::string& target);
+// A closing message naming the directory: one longer than 15 characters
+// is shown as its first 15 and "...".
+std::string directory_line(const char* before, const std::string& target, const char* after);
