@@ -128,6 +128,9 @@ void trigger(ModulePlayer* p, Mixer* mixer, int ch, int note, uint32_t offset) {
     c.target_period = c.period;
     c.vibrato_position = 0;
     c.tremolo_position = 0;
+    // The new note starts at its own level, not gliding from the old one's.
+    mixer_set_volume(mixer, ch, c.volume);
+    mixer_set_panning(mixer, ch, c.panning);
     mixer_start(mixer, ch, c.sample, offset);
 }
 
@@ -166,6 +169,7 @@ void play_row(ModulePlayer* p, Mixer* mixer) {
             continue;
         }
         if (e.sample) take_sample(p, c, e.sample);
+        if (e.volume >= 0) c.volume = e.volume;
         bool porta = e.command == 0x3 || e.command == 0x5;
         if (e.note) {
             if (porta && c.period > 0) {
@@ -179,7 +183,6 @@ void play_row(ModulePlayer* p, Mixer* mixer) {
                 trigger(p, mixer, ch, e.note, offset);
             }
         }
-        if (e.volume >= 0) c.volume = e.volume;
         switch (e.command) {
             case 0x1: if (e.param) c.porta_up = e.param; break;
             case 0x2: if (e.param) c.porta_down = e.param; break;
