@@ -82,18 +82,11 @@ void release_fatal_signals() {
     for (int i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &g_previous_actions[i], nullptr);
 }
 
-// Reference colours of the terminal's standard palette, in DAC steps: the
-// dark ones as text mode's default colours (dark yellow as its brown), the
-// bright ones as its bright colours.
+// Reference colours of the terminal's standard palette, in DAC steps.
 DacColour standard_colour(int index) {
     bool red = index & 1, green = index & 2, blue = index & 4;
-    if (index < 8) {
-        if (index == 3) return {42, 21, 0};
-        return {static_cast<uint8_t>(red ? 42 : 0), static_cast<uint8_t>(green ? 42 : 0),
-                static_cast<uint8_t>(blue ? 42 : 0)};
-    }
-    return {static_cast<uint8_t>(red ? 63 : 21), static_cast<uint8_t>(green ? 63 : 21),
-            static_cast<uint8_t>(blue ? 63 : 21)};
+    uint8_t on = index < 8 ? 42 : 63, off = index < 8 ? 0 : 21;
+    return {red ? on : off, green ? on : off, blue ? on : off};
 }
 
 // Text colour i in ncurses numbering when the terminal's palette is our own.
@@ -270,6 +263,8 @@ bool take_terminal() {
     set_term(g_term.screen);
     g_leave_length = 0;
     append_capability("sgr0");
+    append_capability("op");
+    append_capability("oc");
     append_capability("cnorm");
     append_capability("rmkx");
     append_capability("rmcup");
@@ -379,7 +374,9 @@ int terminal_nearest_colour(DacColour colour, int palette_size) {
         DacColour reference = standard_colour(i);
         int dr = colour.red - reference.red, dg = colour.green - reference.green, db = colour.blue - reference.blue;
         int distance = dr * dr + dg * dg + db * db;
-        if (distance < best_distance) {
+        // Ties go to the later colour, so text mode's brown (between red
+        // and dark yellow) shows as dark yellow, as terminals draw it.
+        if (distance <= best_distance) {
             best = i;
             best_distance = distance;
         }
