@@ -147,7 +147,7 @@ void apply_dac() {
     }
 }
 
-// Single-line box pieces and shades where the terminal cannot show Unicode.
+// Box lines and shades where the terminal cannot show Unicode.
 chtype fallback_glyph(uint8_t character) {
     if (character >= 32 && character < 127) return character;
     switch (character) {
