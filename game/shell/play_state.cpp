@@ -1,0 +1,4 @@
+#include "game/shell/play_state.h"
+
+int32_t g_game_mode = 0;
+int16_t g_in_laboratory = 1;

@@ -1,0 +1,19 @@
+// Where the player is: read by the tick callbacks, the panels and the
+// dialogs, set by the world as the player moves between its places.
+#pragma once
+
+#include <cstdint>
+
+// Which world the player is in; 6 while a dialog is up during play, which
+// pauses the timed game logic and the operation clock.
+enum GameMode : int32_t {
+    kGameModeCity = 1,
+    kGameModeRooms = 2,
+    kGameModeIdeasScreen = 4,
+    kGameModeMapScreen = 5,
+    kGameModePaused = 6,
+};
+extern int32_t g_game_mode;
+
+// 1 in the laboratory (where every play cycle starts), 0 in the city.
+extern int16_t g_in_laboratory;

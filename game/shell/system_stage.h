@@ -1,0 +1,11 @@
+// The 2D system: the play cycle's stage that owns the screen outside the
+// 3D view (delay calibration, video mode, palettes, keyboard handler,
+// joystick and mouse cursor, fonts, off-screen buffers, the brain film).
+#pragma once
+
+// Mode -1 adopts the video mode the 3D device driver set. Raises the fatal
+// errors of its steps; whatever it made by then is undone by stop_system.
+void start_system(int mode);
+// Undoes exactly what start_system made, in reverse; safe after a start
+// that stopped part way and when called twice.
+void stop_system();
