@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "demo/demo_install_files.h"
+#include "demo/sound_demo_files.h"
 #include "game/shell/archives.h"
 #include "platform/sound_kit.h"
 
@@ -72,6 +73,7 @@ bool build_demo_drive(const std::string& root) {
 
     // Each format's writer adds its members and files here, one call a line.
     // --- writers ---
+    add_sound_files(drive);
     demo_write_install_files(drive);  // keep last: copies the brain film
     // --- end of writers ---
 

@@ -152,10 +152,10 @@ void play_row(ModulePlayer* p, Mixer* mixer) {
         c.delayed_note = 0;
     }
     const DsmPattern* pattern = current_pattern(p);
-    if (!pattern || !pattern->data) return;
-    uint32_t at = row_offset(pattern, p->row);
+    bool has_rows = pattern && pattern->data;
+    uint32_t at = has_rows ? row_offset(pattern, p->row) : 0;
     RowEvent e;
-    while (read_event(pattern, &at, &e)) {
+    while (has_rows && read_event(pattern, &at, &e)) {
         if (e.channel >= m->channel_count) continue;
         PlayerChannel& c = p->channels[e.channel];
         int ch = e.channel;
@@ -217,8 +217,10 @@ void play_row(ModulePlayer* p, Mixer* mixer) {
                 break;
             default: break;
         }
-        update_voice(p, mixer, ch, 0, 0, 0);
     }
+    // A row starts from the plain pitch and volume: vibrato, tremolo and
+    // arpeggio of the row before leave nothing behind.
+    for (int ch = 0; ch < m->channel_count && ch < kDsmMaxChannels; ++ch) update_voice(p, mixer, ch, 0, 0, 0);
 }
 
 // The other ticks of a row: the running effects.
