@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "demo/demo_films.h"
+#include "demo/demo_fonts.h"
 #include "demo/demo_install_files.h"
+#include "demo/demo_palettes.h"
+#include "demo/demo_pictures.h"
 #include "demo/sound_demo_files.h"
 #include "game/shell/archives.h"
 #include "platform/sound_kit.h"
@@ -74,6 +78,10 @@ bool build_demo_drive(const std::string& root) {
     // Each format's writer adds its members and files here, one call a line.
     // --- writers ---
     add_sound_files(drive);
+    add_demo_palettes(drive);
+    add_demo_fonts(drive);
+    add_demo_pictures(drive);
+    add_demo_films(drive);
     demo_write_install_files(drive);  // keep last: copies the brain film
     // --- end of writers ---
 

@@ -1,0 +1,167 @@
+#include "demo/demo_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/shell/archives.h"
+#include "game/shell/palettes.h"
+#include "platform/pcx_image.h"
+#include "platform/vga_text_font.h"
+
+DemoCanvas::DemoCanvas(int w, int h, uint8_t colour)
+    : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), colour) {}
+
+void DemoCanvas::fill(int x0, int y0, int x1, int y1, uint8_t colour) {
+    for (int y = std::max(0, y0); y <= std::min(height - 1, y1); ++y)
+        for (int x = std::max(0, x0); x <= std::min(width - 1, x1); ++x)
+            pixels[static_cast<size_t>(y * width + x)] = colour;
+}
+
+void DemoCanvas::frame(int x0, int y0, int x1, int y1, uint8_t colour) {
+    fill(x0, y0, x1, y0, colour);
+    fill(x0, y1, x1, y1, colour);
+    fill(x0, y0, x0, y1, colour);
+    fill(x1, y0, x1, y1, colour);
+}
+
+void DemoCanvas::ramp_rows(int y0, int y1, int ramp, int top, int bottom) {
+    for (int y = y0; y <= y1; ++y) {
+        int shade = y1 > y0 ? top + (bottom - top) * (y - y0) / (y1 - y0) : top;
+        fill(0, y, width - 1, y, static_cast<uint8_t>(demo_ramp_index(ramp, shade)));
+    }
+}
+
+void DemoCanvas::text(const std::string& s, int x, int y, int scale, uint8_t colour, bool centre) {
+    int advance = kVgaFontWidth * scale;
+    if (centre) x -= static_cast<int>(s.size()) * advance / 2;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const uint8_t* glyph = vga_font_glyph(static_cast<uint8_t>(s[i]));
+        for (int gy = 0; gy < kVgaFontHeight; ++gy)
+            for (int gx = 0; gx < kVgaFontWidth; ++gx)
+                if ((glyph[gy] >> (7 - gx)) & 1) {
+                    int px = x + static_cast<int>(i) * advance + gx * scale;
+                    fill(px, y + gy * scale, px + scale - 1, y + gy * scale + scale - 1, colour);
+                }
+    }
+}
+
+void DemoCanvas::line(int x0, int y0, int x1, int y1, uint8_t colour) {
+    int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= steps; ++i) {
+        int x = steps ? x0 + (x1 - x0) * i / steps : x0;
+        int y = steps ? y0 + (y1 - y0) * i / steps : y0;
+        fill(x, y, x + 1, y + 1, colour);
+    }
+}
+
+std::vector<uint8_t> demo_pcx(const DemoCanvas& canvas, DemoPalette palette) {
+    std::vector<uint8_t> rgb = demo_palette_rgb(palette);
+    return pcx_encode(canvas.width, canvas.height, canvas.pixels.data(), rgb.data());
+}
+
+namespace {
+
+constexpr uint8_t kBlack = kColourBlack;
+constexpr uint8_t kWhite = kColourWhite;
+constexpr uint8_t kYellow = kColourYellow;
+constexpr uint8_t kGrey = kColourLightGrey;
+
+uint8_t shade(int ramp, int s) { return static_cast<uint8_t>(demo_ramp_index(ramp, s)); }
+
+// A full screen of 640 x 480: a shaded backdrop, a title with its shadow,
+// and lines of text below it.
+DemoCanvas full_screen(int ramp, const std::string& title, const std::vector<std::string>& lines, int accent) {
+    DemoCanvas c(640, 480);
+    c.ramp_rows(0, 479, ramp, 4, 20);
+    c.frame(8, 8, 631, 471, shade(accent, 28));
+    c.frame(12, 12, 627, 467, shade(accent, 20));
+    int scale = title.size() > 8 ? 5 : 8;
+    c.text(title, 324, 84 + 4, scale, kBlack);
+    c.text(title, 320, 84, scale, shade(accent, 26));
+    int y = 84 + 16 * scale + 40;
+    for (const std::string& line : lines) {
+        c.text(line, 320, y, 2, kWhite);
+        y += 44;
+    }
+    return c;
+}
+
+DemoCanvas volume_popup(const std::string& place) {
+    DemoCanvas c(250, 66, shade(0, 10));
+    c.frame(0, 0, 249, 65, kWhite);
+    c.frame(2, 2, 247, 63, shade(0, 20));
+    c.text("VOLUME", 125, 8, 2, kYellow);
+    c.text(place, 125, 8 + 32, 1, kGrey);
+    c.text("F9", 30, 41, 1, kWhite);
+    c.text("F10", 218, 41, 1, kWhite);
+    c.frame(60, 44, 189, 53, kWhite);
+    c.fill(61, 45, 188, 52, kBlack);
+    return c;
+}
+
+DemoCanvas help_page(int n, const std::vector<std::string>& lines) {
+    DemoCanvas c(320, 200, shade(0, 6));
+    c.frame(0, 0, 319, 199, kYellow);
+    c.text("HELP " + std::to_string(n) + "/5", 160, 10, 2, kYellow);
+    int y = 56;
+    for (const std::string& line : lines) {
+        c.text(line, 16, y, 1, kWhite, false);
+        y += 20;
+    }
+    c.text("any key: next   Esc: leave", 160, 178, 1, kGrey);
+    return c;
+}
+
+// The compass: a dial with the needle toward the sector's direction
+// (sector 0 east, counted counter-clockwise in eighths), or none.
+DemoCanvas compass(int sector) {
+    constexpr int kSize = 56;
+    DemoCanvas c(kSize, 48, shade(1, 6));
+    int cx = kSize / 2, cy = 24, r = 20;
+    for (int a = 0; a < 360; a += 3) {
+        double t = a * 3.14159265358979 / 180.0;
+        c.fill(cx + static_cast<int>(r * std::cos(t)), cy - static_cast<int>(r * std::sin(t)),
+               cx + static_cast<int>(r * std::cos(t)), cy - static_cast<int>(r * std::sin(t)), kWhite);
+    }
+    c.text("N", cx + 1, 0, 1, kGrey);
+    if (sector < 8) {
+        double t = sector * 45.0 * 3.14159265358979 / 180.0;
+        c.line(cx, cy, cx + static_cast<int>(17 * std::cos(t)), cy - static_cast<int>(17 * std::sin(t)), kColourRed);
+    }
+    c.fill(cx - 1, cy - 1, cx + 1, cy + 1, kYellow);
+    return c;
+}
+
+const char* const kCompassNames[9] = {
+    "busse.pcx", "bussn_e.pcx", "bussn.pcx", "bussn_o.pcx", "busso.pcx",
+    "busss_o.pcx", "busss.pcx", "busss_e.pcx", "buss.pcx",
+};
+
+const std::vector<std::string> kHelpLines[5] = {
+    {"Arrow keys: walk and turn", "Mouse: point and pick up", "Shift: run", "Esc: back to the laboratory"},
+    {"F1: these pages", "F9, F10: volume", "M: music on or off", "F: effects on or off"},
+    {"H: display mode", "W: size of the view", "B: brain film window", "P: pause"},
+    {"Tab: the map", "F4: the Ideas screen", "F8: scan for Ideas", "Ctrl: shoot"},
+    {"Catch every Idea and place it", "where it belongs before", "the clock runs out.", "Good luck, Surgeon."},
+};
+
+}  // namespace
+
+void add_demo_pictures(DemoDrive& drive) {
+    demo_add_member(drive, kArchiveIma, "dalvek.pcx",
+                    demo_pcx(full_screen(1, "DALVEK", {"Virtual Surgeon", "", "demo data drive"}, 4), kDemoDalv));
+    demo_add_member(drive, kArchiveIma, "wait.pcx",
+                    demo_pcx(full_screen(1, "WAIT", {"Preparing the laboratory..."}, 6), kDemoLab));
+    demo_add_member(drive, kArchiveIma, "credits2.pcx",
+                    demo_pcx(full_screen(2, "DALVEK", {"Credits", "", "Made with care for this port"}, 4), kDemoDalv));
+    demo_add_member(drive, kArchiveIma, "credits.pcx",
+                    demo_pcx(full_screen(1, "THANKS", {"Thank you for playing", "", "Press any key"}, 2), kDemoVorn));
+    demo_add_member(drive, kArchiveIma, "volume.pcx", demo_pcx(volume_popup("operation"), kDemoVorn));
+    demo_add_member(drive, kArchiveIma, "volume2.pcx", demo_pcx(volume_popup("laboratory"), kDemoLab));
+    for (int n = 1; n <= 5; ++n)
+        demo_add_member(drive, kArchiveIma, "h" + std::to_string(n) + ".pcx",
+                        demo_pcx(help_page(n, kHelpLines[n - 1]), kDemoVorn));
+    for (int sector = 0; sector < 9; ++sector)
+        demo_add_member(drive, kArchiveIma, kCompassNames[sector], demo_pcx(compass(sector), kDemoVorn));
+}
