@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         setenv("DALVEK_TEST_MODE", "1", 1);
         unsetenv("DALVEK_AUDIO_CAPTURE");
-        clock_use_virtual(820454400);
+        if (!clock_is_virtual()) clock_use_virtual(820454400);
         dos_init_drives();
         dos_map_drive(3, folder.str());
         dos_set_drive(3);
