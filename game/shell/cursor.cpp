@@ -92,12 +92,14 @@ int get_cursor_shape() { return g_cursor.current; }
 
 void set_cursor_clip(int x0, int x1, int y0, int y1) {
     if (!g_cursor.set_up) return;
+    // Reversed pairs are put in order before the clamping, so that the
+    // window always lies on the screen.
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
     if (x1 > g_screen_max_x) x1 = g_screen_max_x;
     if (y1 > g_screen_max_y) y1 = g_screen_max_y;
-    if (x0 > x1) std::swap(x0, x1);
-    if (y0 > y1) std::swap(y0, y1);
     g_cursor.clip_x0 = x0;
     g_cursor.clip_x1 = x1;
     g_cursor.clip_y0 = y0;
