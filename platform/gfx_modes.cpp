@@ -1,5 +1,7 @@
 #include "platform/gfx_modes.h"
 
+#include <algorithm>
+
 #include "platform/gfx_draw.h"
 #include "platform/gfx_pages.h"
 #include "platform/text_screen.h"
@@ -88,9 +90,10 @@ void GfxSetDacRegisters(int first, int count, const uint8_t* rgb) { vga_set_dac(
 void GfxGetDacRegisters(int first, int count, uint8_t* rgb) {
     if (rgb == nullptr) return;
     const uint8_t* dac = vga_dac();
-    for (int i = 0; i < count; ++i) {
-        int entry = first + i;
-        if (entry < 0 || entry > 255) continue;
+    // Only the entries that exist: from max(first, 0) to min(first + count, 256).
+    int64_t begin = std::max<int64_t>(first, 0), end = std::min<int64_t>(int64_t{first} + std::max(count, 0), 256);
+    for (int64_t entry = begin; entry < end; ++entry) {
+        int64_t i = entry - first;
         for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = dac[entry * 3 + c];
     }
 }

@@ -116,8 +116,7 @@ void vga_set_dac(int first, int count, const uint8_t* rgb) {
     ensure_dac();
     if (rgb == nullptr) return;
     int begin = std::max(first, 0);
-    int end = std::min(first + std::max(count, 0), 256);
-    if (first < 0 && count > 0 && first + count < 0) return;
+    int end = static_cast<int>(std::min<int64_t>(int64_t{first} + std::max(count, 0), 256));
     bool changed = false;
     for (int i = begin; i < end; ++i) {
         for (int c = 0; c < 3; ++c) {

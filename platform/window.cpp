@@ -313,6 +313,9 @@ void window_close() {
     if (g_window.renderer != nullptr) SDL_DestroyRenderer(g_window.renderer);
     if (g_window.window != nullptr) SDL_DestroyWindow(g_window.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    // The last user of SDL lets it release what it holds (its desktop bus
+    // connection among them).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     g_window = WindowState{};
 }
 
