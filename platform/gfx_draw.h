@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-// The current colour: a palette index. In text mode it is also the
-// foreground of the text attribute (GfxWriteText, GfxClearPage).
+// The current colour: a palette index. In text mode it also sets the text
+// attribute (GfxWriteText, GfxClearPage) to that foreground on black.
 void GfxSetColor(int colour);
 int GfxGetColor();
 
