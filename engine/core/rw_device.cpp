@@ -63,7 +63,12 @@ DeviceTable* RwBindDevice(const char* name, const char* parameter) {
         RwSetLastError(85);
         return nullptr;
     }
-    unload_driver();
+    // A driver file still loaded by an earlier bind goes now; the table
+    // must not keep pointing into it.
+    if (g_driver) {
+        RwDefaultDeviceTable(nullptr);
+        unload_driver();
+    }
     if ((name && std::strcmp(name, "NullDevice") == 0) || (parameter && std::strcmp(parameter, "NullDevice") == 0)) {
         if (!RwDefaultDeviceTable(RwNullDeviceInit)) {
             RwDefaultDeviceTable(nullptr);

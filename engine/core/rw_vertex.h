@@ -47,6 +47,13 @@ struct VertexTable {
 
 constexpr int32_t kRwBoxCorners = 8;
 
+// Device depth: the near end of a camera's depth range maps to
+// kRwDepthNear, the far end to kRwDepthFar; the depth scale's numerator is
+// their difference.
+constexpr int32_t kRwDepthNear = 0x7fffff00;
+constexpr int32_t kRwDepthFar = 0x1000000;
+constexpr float kRwDepthScaleNumerator = 2130706176.0f;
+
 // What a table's owner (the clump) does when its table grows or gains a
 // vertex. The clump module installs them; without them an owned table
 // cannot grow.

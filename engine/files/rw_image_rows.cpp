@@ -11,7 +11,7 @@
 namespace {
 
 // Larger images are refused rather than risk a size that overflows.
-constexpr int64_t kMaxImageBytes = int64_t{1} << 28;
+constexpr int64_t kMaxImageBytes = int64_t{1} << 26;
 
 bool fail(int32_t code) {
     RwSetLastError(code);
@@ -47,7 +47,7 @@ bool image_rows_begin(ImageRows* rows, Raster* raster, int32_t width, int32_t he
     rows->rows_put = 0;
     if (width <= 0 || height <= 0) return fail(70);
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return fail(70);
-    if (static_cast<int64_t>(width) * height * 4 > kMaxImageBytes) return fail(70);
+    if (static_cast<int64_t>(width) * height > kMaxImageBytes / 4) return fail(70);
 
     const DeviceTable& device = g_rw_engine->device;
     // An 8-bit image already the texture's width and a whole number of
@@ -63,7 +63,8 @@ bool image_rows_begin(ImageRows* rows, Raster* raster, int32_t width, int32_t he
         if (device.textureWidth <= 0 || device.textureHeight <= 0) return fail(70);
         int64_t ratio = static_cast<int64_t>(height) * 65536 / width;
         int64_t frames = ((ratio & 0xffff) || ratio <= 0x10000) ? 1 : ratio >> 16;
-        if (frames * device.textureHeight * device.textureWidth * 4 > kMaxImageBytes) return fail(70);
+        int64_t frame_pixels = static_cast<int64_t>(device.textureHeight) * device.textureWidth;
+        if (frame_pixels > kMaxImageBytes / 4 || frames > kMaxImageBytes / 4 / frame_pixels) return fail(70);
         out_width = device.textureWidth;
         out_height = static_cast<int32_t>(frames * device.textureHeight);
         rows->fit_width = out_width;

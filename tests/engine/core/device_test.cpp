@@ -151,6 +151,21 @@ TEST_F(DeviceTest, OpenEngineThroughADriverFile) {
               (std::vector<std::string>{"REZrec: control 1044 0 4", "REZrec: closeDisplay", "REZrec: releaseDevice"}));
 }
 
+TEST_F(DeviceTest, RebindingDropsTheLoadedDriverFirst) {
+    TempDrive drive;
+    install(drive, {"REZrec"});
+    ScopedEnv path("PATH", "");
+    ScopedEnv device_path("RWDEVICEPATH", "T:\\");
+    int32_t status = 0;
+    ASSERT_EQ(RwOpenEngine("DOSMOUSE", &status, 0, nullptr), 1);
+    recording_driver_take_log();
+    EXPECT_EQ(RwBindDevice("REZmissing", ""), nullptr);
+    EXPECT_EQ(RwTakeLastError(), 77);
+    EXPECT_EQ(g_rw_engine->device.closeDisplay, nullptr);   // nothing points into the unloaded file
+    EXPECT_EQ(RwCloseEngine(), 1);
+    EXPECT_TRUE(recording_driver_take_log().empty());
+}
+
 TEST_F(DeviceTest, ChoiceByScoreTiesKeepTheEarlier) {
     TempDrive drive;
     install(drive, {"REZa", "REZb", "REZc", "REZabcdefghijklmnop"});
