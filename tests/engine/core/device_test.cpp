@@ -151,6 +151,19 @@ TEST_F(DeviceTest, OpenEngineThroughADriverFile) {
               (std::vector<std::string>{"REZrec: control 1044 0 4", "REZrec: closeDisplay", "REZrec: releaseDevice"}));
 }
 
+TEST_F(DeviceTest, NoOptionsOpensTheDisplayWithOneDefault) {
+    TempDrive drive;
+    install(drive, {"REZrec"});
+    ScopedEnv path("PATH", "");
+    ScopedEnv device_path("RWDEVICEPATH", "T:\\");
+    int32_t status = 0;
+    ASSERT_EQ(RwOpenEngineDefault("DOSMOUSE", &status), 1);
+    std::vector<std::string> log = recording_driver_take_log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[3], "REZrec: probeDisplay");
+    EXPECT_EQ(log.back(), "REZrec: openDisplay (1,0)");
+}
+
 TEST_F(DeviceTest, RebindingDropsTheLoadedDriverFirst) {
     TempDrive drive;
     install(drive, {"REZrec"});
