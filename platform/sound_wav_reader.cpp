@@ -32,6 +32,7 @@ DsmSample* wav_parse(const uint8_t* bytes, size_t size, const char* file_name) {
     }
     size_t bound = size;
     uint64_t riff_end = uint64_t{u32_at(bytes + 4)} + 8;
+    if (riff_end < 12) return bad(kSndBadFormat);
     if (riff_end < bound) bound = static_cast<size_t>(riff_end);
 
     bool have_format = false, have_data = false;

@@ -70,6 +70,9 @@ TEST_F(WavTest, BadFilesAreRefused) {
     three_channels[22] = 3;
     Bytes no_rate = wav_file(8000, 1, 8, u8);
     std::fill(no_rate.begin() + 24, no_rate.begin() + 28, 0);
+    Bytes tiny_riff = wav_file(8000, 1, 8, u8);
+    tiny_riff[4] = 1;  // the RIFF length ends inside its own header
+    std::fill(tiny_riff.begin() + 5, tiny_riff.begin() + 8, 0);
     Bytes short_fmt = riff("WAVE", {chunk("fmt ", Bytes(14)), chunk("data", u8)});
     Bytes fmt_beyond = riff("WAVE", {chunk("fmt ", Bytes(16))});
     fmt_beyond.resize(fmt_beyond.size() - 2);
@@ -88,6 +91,7 @@ TEST_F(WavTest, BadFilesAreRefused) {
         {"fmt too short", short_fmt},
         {"fmt beyond the file", fmt_beyond},
         {"empty", Bytes{}},
+        {"RIFF length inside the header", tiny_riff},
     };
     for (const Bad& c : cases) {
         snd_set_error(0);
