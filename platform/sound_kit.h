@@ -6,7 +6,7 @@
 // the last one and hands it to the output. Outputs:
 //   - a card driver (card 1 to 9): the host's audio device through SDL, at
 //     the rate, sample size and channels of the SoundSetup record; the queue
-//     is kept between about 40 and 120 ms ahead of the device;
+//     is kept between about 50 and 150 ms ahead of the device;
 //   - card 0: no output (voices still play out, silently);
 //   - test mode (test_mode_enabled()): no device. When DALVEK_AUDIO_CAPTURE
 //     names a file, every mixed frame is written there as a PCM WAV file in
