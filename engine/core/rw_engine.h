@@ -6,16 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/rw_device.h"
-
-// The clump renderer's working state, read by render callbacks.
-struct RwRenderState {
-    int32_t clip_code;
-    void* clip_operation;
-    Clump* clump;
-    Matrix* matrix;
-    const RwRect* rect;
-    int32_t renderer_set;
-};
+#include "engine/core/rw_render_context.h"   // RwRenderState
 
 struct EngineInstance {
     int32_t colour[3];          // 16.16 fractions, owned by the lighting

@@ -1,0 +1,33 @@
+// Clump rendering: one clump through the current camera, between the begin
+// and the end of the camera's update. A cheap interval test of its box
+// culls it or gives its screen rectangle and clip code; its vertices go
+// through the driver only when the camera or the clump changed; then its
+// damage, render kinds and lighting are brought up to date and its polygons
+// drawn, clipped through the pipeline when the box crosses the view.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/rw_device.h"
+
+struct Camera;
+struct Clump;
+struct Matrix;
+
+// Brings the world matrix up to date, then RwDrawClump. Returns the clump
+// whether or not anything was drawn (none with error 1 for none).
+Clump* RwRenderClump(Clump* clump);
+// The render proper: 1 drawn, 0 not drawn.
+int32_t RwDrawClump(Clump* clump);
+// The box test: returns the clip code, writes the clump-to-camera matrix,
+// the screen rectangle (pixels; {0, 0, 0, 0} when culled) and, when asked,
+// the clump's z range.
+int32_t RwGetClumpScreenExtent(Clump* clump, Matrix* matrix, Camera* camera, RwRect* rect, float z_range[2]);
+Clump* RwGetClumpScreenRect(Clump* clump, Camera* camera, int32_t* x, int32_t* y, int32_t* w, int32_t* h);
+// For render callbacks: draws the current clump's polygons as the render
+// would.
+void RwDrawCurrentClumpPolygons();
+
+// Hooks of the user-draw attachments: queueing a drawn clump's user-draws
+// on the camera (none: the clump has none to queue).
+void RwSetClumpUserDrawHook(void (*queue)(Clump* clump, const RwRect* rect, Camera* camera));
