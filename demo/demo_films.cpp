@@ -51,8 +51,8 @@ std::vector<uint8_t> demo_brain_film() {
         // Two lobes that swell and shrink, and a wave running under them.
         double swell = 1.0 + 0.15 * std::sin(f * 6.2831853 / kDemoBrainFilmFrames);
         for (int lobe = 0; lobe < 2; ++lobe) {
-            int cx = 60 + lobe * 40, cy = 34;
-            int rx = static_cast<int>(24 * swell), ry = static_cast<int>(20 * swell);
+            int cx = 40 + lobe * 32, cy = 34;
+            int rx = static_cast<int>(20 * swell), ry = static_cast<int>(20 * swell);
             for (int y = -ry; y <= ry; ++y)
                 for (int x = -rx; x <= rx; ++x)
                     if (x * x * ry * ry + y * y * rx * rx <= rx * rx * ry * ry)
@@ -60,7 +60,7 @@ std::vector<uint8_t> demo_brain_film() {
                                static_cast<uint8_t>(demo_ramp_index(6, 14 + (x + y + 64 + f) % 8)));
         }
         for (int x = 4; x < kDemoBrainFilmWidth - 4; ++x) {
-            int y = 66 + static_cast<int>(5 * std::sin((x + f * 10) * 0.2));
+            int y = 70 + static_cast<int>(5 * std::sin((x + f * 10) * 0.2));
             c.fill(x, y, x, y, static_cast<uint8_t>(kColourTraceOlive));
         }
         add_frame(film, c, dac);

@@ -9,8 +9,9 @@
 
 #include "demo/demo_drive.h"
 
-constexpr int kDemoBrainFilmWidth = 160;
-constexpr int kDemoBrainFilmHeight = 80;
+// The window between the time panel and the compass.
+constexpr int kDemoBrainFilmWidth = 112;
+constexpr int kDemoBrainFilmHeight = 84;
 constexpr int kDemoBrainFilmFrames = 8;
 
 // A film of the given size and frames: a title over a shaded backdrop and

@@ -87,12 +87,12 @@ DemoCanvas full_screen(int ramp, const std::string& title, const std::vector<std
     return c;
 }
 
-DemoCanvas volume_popup(const std::string& place) {
+// The laboratory's popup differs from the operation's by its title colour.
+DemoCanvas volume_popup(uint8_t title_colour) {
     DemoCanvas c(250, 66, shade(0, 10));
     c.frame(0, 0, 249, 65, kWhite);
     c.frame(2, 2, 247, 63, shade(0, 20));
-    c.text("VOLUME", 125, 8, 2, kYellow);
-    c.text(place, 125, 8 + 32, 1, kGrey);
+    c.text("VOLUME", 125, 8, 2, title_colour);
     c.text("F9", 30, 41, 1, kWhite);
     c.text("F10", 218, 41, 1, kWhite);
     c.frame(60, 44, 189, 53, kWhite);
@@ -157,8 +157,8 @@ void add_demo_pictures(DemoDrive& drive) {
                     demo_pcx(full_screen(2, "DALVEK", {"Credits", "", "Made with care for this port"}, 4), kDemoDalv));
     demo_add_member(drive, kArchiveIma, "credits.pcx",
                     demo_pcx(full_screen(1, "THANKS", {"Thank you for playing", "", "Press any key"}, 2), kDemoVorn));
-    demo_add_member(drive, kArchiveIma, "volume.pcx", demo_pcx(volume_popup("operation"), kDemoVorn));
-    demo_add_member(drive, kArchiveIma, "volume2.pcx", demo_pcx(volume_popup("laboratory"), kDemoLab));
+    demo_add_member(drive, kArchiveIma, "volume.pcx", demo_pcx(volume_popup(kYellow), kDemoVorn));
+    demo_add_member(drive, kArchiveIma, "volume2.pcx", demo_pcx(volume_popup(kColourLightCyan), kDemoLab));
     for (int n = 1; n <= 5; ++n)
         demo_add_member(drive, kArchiveIma, "h" + std::to_string(n) + ".pcx",
                         demo_pcx(help_page(n, kHelpLines[n - 1]), kDemoVorn));
