@@ -80,6 +80,7 @@ struct LightSceneOps {
     float (*depth_cue_start)(const Scene* scene);
 };
 void RwSetLightSceneOps(const LightSceneOps* ops);
+const LightSceneOps* RwGetLightSceneOps();
 
 // For the scene module: puts a light into a scene (out of its former one
 // first), on the list its state names; an on light raises the stamp of

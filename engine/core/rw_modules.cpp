@@ -2,9 +2,12 @@
 // open and close here, in its place in both orders.
 #include "engine/core/rw_modules.h"
 
+#include "engine/core/rw_camera.h"
+#include "engine/core/rw_light.h"
 #include "engine/core/rw_math_tables.h"
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_raster.h"
+#include "engine/core/rw_render_dispatch.h"
 #include "engine/core/rw_spline.h"
 #include "engine/core/rw_value_list.h"
 
@@ -19,6 +22,9 @@ const RwModule kOpenOrder[] = {
     {"matrices", RwOpenMatrixModule, RwCloseMatrixModule},
     {"value lists", RwOpenValueLists, RwCloseValueLists},
     {"rasters", RwOpenRasterModule, RwCloseRasterModule},
+    {"render dispatch", RwOpenRenderDispatchModule, RwCloseRenderDispatchModule},
+    {"cameras", RwOpenCameraModule, RwCloseCameraModule},
+    {"lights", RwOpenLightModule, RwCloseLightModule},
 };
 
 // Close order: splines (no open), shape scripts, scenes, lights, cameras,
@@ -27,6 +33,9 @@ const RwModule kOpenOrder[] = {
 // tables. Shape scripts close before scenes although they open after.
 const RwModule kCloseOrder[] = {
     {"splines", nullptr, RwCloseSplines},
+    {"lights", RwOpenLightModule, RwCloseLightModule},
+    {"cameras", RwOpenCameraModule, RwCloseCameraModule},
+    {"render dispatch", RwOpenRenderDispatchModule, RwCloseRenderDispatchModule},
     {"rasters", RwOpenRasterModule, RwCloseRasterModule},
     {"value lists", RwOpenValueLists, RwCloseValueLists},
     {"matrices", RwOpenMatrixModule, RwCloseMatrixModule},
@@ -48,6 +57,7 @@ const RwModule* RwModulesInCloseOrder(int* count) {
 }
 
 void RwRunDisplayCloseSteps() {
+    RwDestroyAllCameras();
     // Cameras, the default scene's clumps and lights, the display's texture
     // dictionary and the material stack join here as their modules land.
 }

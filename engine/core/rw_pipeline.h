@@ -36,6 +36,11 @@ int32_t RwProjectParallelPolygon(Polygon* polygon);
 // The projector of the camera's projection.
 RwPipelineOperation RwGetProjector(const Camera* camera);
 
+// For the stages: the current table's entry for the x/y bits of a code,
+// and whether the current table is the parallel one.
+RwPipelineOperation RwGetClipTableEntry(int32_t xy_bits);
+bool RwIsParallelClipTable();
+
 // The thirteen stages.
 int32_t RwClipPolygonLeft(Polygon* polygon);
 int32_t RwClipPolygonRightParallel(Polygon* polygon);
