@@ -1,0 +1,351 @@
+#include "platform/rez8_rasterizer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/rez8_driver.h"
+#include "platform/rez8_palette.h"
+
+namespace {
+
+// Interpolated values: the shade, the texel position (divided by z when
+// perspective-correct), 1 / z and the device depth.
+enum { kShade, kU, kV, kW, kDepth, kAttributes };
+
+struct Prepared {
+    int32_t x, y;
+    double a[kAttributes];
+};
+
+struct Crossing {
+    int32_t column;   // first pixel whose centre is at or right of the edge
+    double x;         // the edge's x in pixels, for interpolation
+    double a[kAttributes];
+};
+
+constexpr int32_t kHalf = 0x8000;
+constexpr int32_t kOne = 0x10000;
+constexpr int32_t kTextureMask = kRez8TextureSize - 1;
+constexpr int kPerspectiveRun = 16;
+constexpr int32_t kMaxShade = (kRez8ShadeLevels << 16) - 1;
+
+// ceil(n / d) for d > 0.
+int64_t ceil_div(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
+// The first row or column whose pixel centre lies at or after a 16.16
+// position.
+int32_t first_centre(int32_t position) { return static_cast<int32_t>(ceil_div(int64_t{position} - kHalf, kOne)); }
+
+// The crossing of the edge p -> q (p above q) with the centre line of a row.
+Crossing cross(const Prepared& p, const Prepared& q, int32_t row) {
+    int64_t dy = int64_t{q.y} - p.y;
+    int64_t centre = int64_t{row} * kOne + kHalf;
+    int64_t dx = int64_t{q.x} - p.x;
+    Crossing c;
+    c.column = static_cast<int32_t>(ceil_div((int64_t{p.x} - kHalf) * dy + (centre - p.y) * dx, dy * kOne));
+    double t = static_cast<double>(centre - p.y) / static_cast<double>(dy);
+    c.x = (static_cast<double>(p.x) + t * static_cast<double>(dx)) / kOne;
+    for (int k = 0; k < kAttributes; ++k) c.a[k] = p.a[k] + t * (q.a[k] - p.a[k]);
+    return c;
+}
+
+int32_t to_fixed(double value) {
+    value *= kOne;
+    if (!(value > -1073741824.0)) return -1073741824;   // also NaN
+    if (value > 1073741824.0) return 1073741824;
+    return static_cast<int32_t>(value);
+}
+
+int64_t to_depth(double value) {
+    if (!(value > 0.0)) return 0;
+    if (value > 2147483647.0) return 2147483647;
+    return static_cast<int64_t>(value);
+}
+
+// Walks the rows of a polygon convex in y and hands each row's span to the
+// spanner: columns [left.column, right.column).
+template <class Spanner>
+void walk(const Rez8Target& target, const Prepared* v, int n, Spanner& spanner) {
+    int top = 0, bottom = 0;
+    for (int i = 1; i < n; ++i) {
+        if (v[i].y < v[top].y) top = i;
+        if (v[i].y > v[bottom].y) bottom = i;
+    }
+    int32_t row0 = std::max(first_centre(v[top].y), target.clip_y0);
+    int32_t row1 = std::min(first_centre(v[bottom].y), target.clip_y1);
+    int a = top, b = top;
+    for (int32_t row = row0; row < row1; ++row) {
+        int32_t centre = row * kOne + kHalf;
+        // Each chain's edge is the one whose lower end lies below the centre.
+        int a_next = (a + 1) % n;
+        while (a != bottom && v[a_next].y <= centre) {
+            a = a_next;
+            a_next = (a + 1) % n;
+        }
+        int b_next = (b + n - 1) % n;
+        while (b != bottom && v[b_next].y <= centre) {
+            b = b_next;
+            b_next = (b + n - 1) % n;
+        }
+        if (a == bottom || b == bottom) continue;
+        Crossing ca = cross(v[a], v[a_next], row);
+        Crossing cb = cross(v[b], v[b_next], row);
+        if (cb.column < ca.column || (cb.column == ca.column && cb.x < ca.x)) std::swap(ca, cb);
+        if (ca.column < cb.column) spanner.span(row, ca, cb);
+    }
+}
+
+template <bool kGouraud, bool kTexture, bool kPerspective, bool kLit, bool kBlend, bool kDepth>
+struct Spanner {
+    const Rez8Target& target;
+    const Rez8Style& style;
+    const uint8_t* shades;      // the 32 shade tables, one after another
+    const uint8_t* flat_table;  // the shade table of the flat level
+    uint8_t flat_colour;        // untextured, flat: the shaded colour
+
+    uint8_t colour_of(uint32_t shade, uint32_t u, uint32_t v, bool* visible) const {
+        uint8_t colour;
+        if constexpr (kTexture) {
+            uint8_t texel = style.texels[((v >> 16) & kTextureMask) * style.texel_stride + ((u >> 16) & kTextureMask)];
+            *visible = texel != 0;
+            if constexpr (kLit) {
+                if constexpr (kGouraud) colour = shades[((shade >> 16) << 8) | texel];
+                else colour = flat_table[texel];
+            } else {
+                colour = texel;
+            }
+        } else {
+            *visible = true;
+            if constexpr (kGouraud) colour = shades[((shade >> 16) << 8) | style.colour];
+            else colour = flat_colour;
+        }
+        return colour;
+    }
+
+    void span(int32_t row, const Crossing& left, const Crossing& right) {
+        int32_t c0 = std::max(left.column, target.clip_x0);
+        int32_t c1 = std::min(right.column, target.clip_x1);
+        if (c0 >= c1) return;
+        int count = c1 - c0;
+        uint8_t* out = target.pixels + static_cast<ptrdiff_t>(target.origin_y + row) * target.stride + target.origin_x + c0;
+        int32_t* depth_row = nullptr;
+        if constexpr (kDepth)
+            depth_row = target.depth + static_cast<ptrdiff_t>(target.origin_y + row) * target.depth_stride + target.origin_x + c0;
+
+        if constexpr (!kGouraud && !kTexture && !kBlend && !kDepth) {
+            std::memset(out, flat_colour, static_cast<size_t>(count));
+            return;
+        }
+
+        double width = right.x - left.x;
+        double inverse = width > 1e-9 ? 1.0 / width : 0.0;
+        double offset = c0 + 0.5 - left.x;
+        double step[kAttributes], start[kAttributes];
+        for (int k = 0; k < kAttributes; ++k) {
+            step[k] = (right.a[k] - left.a[k]) * inverse;
+            start[k] = left.a[k] + offset * step[k];
+        }
+
+        // Shades: the first and last pixel's values clamped, so that every
+        // pixel between reads an existing table.
+        int32_t shade = 0, shade_step = 0;
+        if constexpr (kGouraud) {
+            int32_t first = std::clamp(to_fixed(start[kShade]), 0, kMaxShade);
+            int32_t last = std::clamp(to_fixed(start[kShade] + (count - 1) * step[kShade]), 0, kMaxShade);
+            shade = first;
+            shade_step = count > 1 ? (last - first) / (count - 1) : 0;
+        }
+        int64_t depth = 0, depth_step = 0;
+        if constexpr (kDepth) {
+            depth = to_depth(start[kDepth]);
+            depth_step = static_cast<int64_t>(step[kDepth]);
+        }
+
+        auto put = [&](int i, uint32_t u, uint32_t v) {
+            bool visible;
+            uint8_t colour = colour_of(static_cast<uint32_t>(shade), u, v, &visible);
+            if (visible) {
+                if constexpr (kDepth) {
+                    if (depth <= depth_row[i]) return;
+                    if constexpr (!kBlend) depth_row[i] = static_cast<int32_t>(depth);
+                }
+                if constexpr (kBlend) colour = style.blend[(colour << 8) | out[i]];
+                out[i] = colour;
+            }
+        };
+        auto advance = [&] {
+            if constexpr (kGouraud) shade += shade_step;
+            if constexpr (kDepth) depth += depth_step;
+        };
+
+        if constexpr (kTexture && kPerspective) {
+            double uw = start[kU], vw = start[kV], w = start[kW];
+            double u_now = uw / w, v_now = vw / w;
+            for (int i = 0; i < count;) {
+                int run = std::min(kPerspectiveRun, count - i);
+                uw += run * step[kU];
+                vw += run * step[kV];
+                w += run * step[kW];
+                double u_next = uw / w, v_next = vw / w;
+                uint32_t u = static_cast<uint32_t>(to_fixed(u_now));
+                uint32_t v = static_cast<uint32_t>(to_fixed(v_now));
+                uint32_t du = static_cast<uint32_t>(to_fixed((u_next - u_now) / run));
+                uint32_t dv = static_cast<uint32_t>(to_fixed((v_next - v_now) / run));
+                for (int end = i + run; i < end; ++i) {
+                    put(i, u, v);
+                    u += du;
+                    v += dv;
+                    advance();
+                }
+                u_now = u_next;
+                v_now = v_next;
+            }
+        } else {
+            uint32_t u = 0, v = 0, du = 0, dv = 0;
+            if constexpr (kTexture) {
+                u = static_cast<uint32_t>(to_fixed(start[kU]));
+                v = static_cast<uint32_t>(to_fixed(start[kV]));
+                du = static_cast<uint32_t>(to_fixed(step[kU]));
+                dv = static_cast<uint32_t>(to_fixed(step[kV]));
+            }
+            for (int i = 0; i < count; ++i) {
+                put(i, u, v);
+                if constexpr (kTexture) {
+                    u += du;
+                    v += dv;
+                }
+                advance();
+            }
+        }
+    }
+};
+
+using FillFn = void (*)(const Rez8Target&, const Prepared*, int, const Rez8Style&);
+
+template <size_t kFlags>
+void fill_with(const Rez8Target& target, const Prepared* v, int n, const Rez8Style& style) {
+    constexpr bool kGouraud = kFlags & 1, kTexture = kFlags & 2, kPerspective = kFlags & 4;
+    constexpr bool kLit = kFlags & 8, kBlend = kFlags & 16, kDepth = kFlags & 32;
+    const uint8_t* shades = rez8_shade_table(0);
+    int level = std::clamp(style.flat_level, 0, kRez8ShadeLevels - 1);
+    Spanner<kGouraud, kTexture, kPerspective, kLit, kBlend, kDepth> spanner{
+        target, style, shades, shades + (level << 8), shades[(level << 8) | style.colour]};
+    walk(target, v, n, spanner);
+}
+
+template <size_t... kFlags>
+constexpr std::array<FillFn, sizeof...(kFlags)> make_fills(std::index_sequence<kFlags...>) {
+    return {&fill_with<kFlags>...};
+}
+
+constexpr auto kFills = make_fills(std::make_index_sequence<64>());
+
+bool in_range(const Rez8Vertex& v) {
+    constexpr int32_t kLimit = kRez8CoordinateLimit * kOne;
+    return v.x > -kLimit && v.x < kLimit && v.y > -kLimit && v.y < kLimit;
+}
+
+// Colour and depth of one pixel of an outline or a point.
+void plot(const Rez8Target& target, const Rez8Style& style, int32_t x, int32_t y, int32_t shade, int64_t depth) {
+    if (x < target.clip_x0 || x >= target.clip_x1 || y < target.clip_y0 || y >= target.clip_y1) return;
+    int level = style.gouraud ? rez8_shade_level(shade) : std::clamp(style.flat_level, 0, kRez8ShadeLevels - 1);
+    uint8_t colour = rez8_shade_table(level)[style.colour];
+    ptrdiff_t rx = target.origin_x + x, ry = target.origin_y + y;
+    uint8_t* out = target.pixels + ry * target.stride + rx;
+    if (style.depth_test) {
+        int32_t* z = target.depth + ry * target.depth_stride + rx;
+        if (depth <= *z) return;
+        if (style.blend == nullptr) *z = static_cast<int32_t>(depth);
+    }
+    if (style.blend != nullptr) colour = style.blend[(colour << 8) | *out];
+    *out = colour;
+}
+
+void draw_segment(const Rez8Target& target, const Rez8Style& style, const Rez8Vertex& a, const Rez8Vertex& b) {
+    int32_t x0 = a.x >> 16, y0 = a.y >> 16, x1 = b.x >> 16, y1 = b.y >> 16;
+    int32_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int32_t steps = std::max(dx, dy);
+    int32_t error = dx - dy;
+    for (int32_t i = 0; i < steps; ++i) {
+        double t = static_cast<double>(i) / steps;
+        int32_t shade = static_cast<int32_t>(a.shade + t * (static_cast<double>(b.shade) - a.shade));
+        int64_t depth = static_cast<int64_t>(a.depth + t * (static_cast<double>(b.depth) - a.depth));
+        plot(target, style, x0, y0, shade, depth);
+        int32_t twice = 2 * error;
+        if (twice > -dy) {
+            error -= dy;
+            x0 += sx;
+        }
+        if (twice < dx) {
+            error += dx;
+            y0 += sy;
+        }
+    }
+}
+
+}  // namespace
+
+void rez8_fill_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int count, const Rez8Style& style) {
+    if (count < 3 || count > 255) return;
+    bool textured = style.texels != nullptr;
+    bool lit = !textured || style.lit;
+    bool perspective = textured && style.perspective;
+    Prepared prepared[255];
+    for (int i = 0; i < count; ++i) {
+        const Rez8Vertex& v = vertices[i];
+        if (!in_range(v)) return;
+        if (perspective && !(v.z > 1e-6f)) perspective = false;
+        Prepared& p = prepared[i];
+        p.x = v.x;
+        p.y = v.y;
+        p.a[kShade] = std::clamp(v.shade, 0, 31 << 16) / 65536.0;
+        p.a[kU] = v.u / 65536.0 * kRez8TextureSize;
+        p.a[kV] = v.v / 65536.0 * kRez8TextureSize;
+        p.a[kW] = 1.0;
+        p.a[kDepth] = v.depth;
+    }
+    if (perspective) {
+        for (int i = 0; i < count; ++i) {
+            double w = 1.0 / vertices[i].z;
+            prepared[i].a[kW] = w;
+            prepared[i].a[kU] *= w;
+            prepared[i].a[kV] *= w;
+        }
+    }
+    size_t flags = 0;
+    if (style.gouraud && lit) flags |= 1;
+    if (textured) flags |= 2;
+    if (perspective) flags |= 4;
+    if (textured && style.lit) flags |= 8;
+    if (style.blend != nullptr) flags |= 16;
+    if (style.depth_test && target.depth != nullptr) flags |= 32;
+    kFills[flags](target, prepared, count, style);
+}
+
+void rez8_draw_outline(const Rez8Target& target, const Rez8Vertex* vertices, int count, const Rez8Style& style) {
+    if (count < 2) return;
+    for (int i = 0; i < count; ++i)
+        if (!in_range(vertices[i])) return;
+    Rez8Style plain = style;
+    if (target.depth == nullptr) plain.depth_test = false;
+    int segments = count == 2 ? 1 : count;
+    for (int i = 0; i < segments; ++i) draw_segment(target, plain, vertices[i], vertices[(i + 1) % count]);
+}
+
+void rez8_draw_points(const Rez8Target& target, const Rez8Vertex* vertices, int count, const Rez8Style& style) {
+    Rez8Style plain = style;
+    if (target.depth == nullptr) plain.depth_test = false;
+    for (int i = 0; i < count; ++i) {
+        const Rez8Vertex& v = vertices[i];
+        if (!in_range(v)) continue;
+        plot(target, plain, v.x >> 16, v.y >> 16, v.shade, v.depth);
+    }
+}
