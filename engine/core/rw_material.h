@@ -8,6 +8,7 @@
 #include "engine/core/rw_vector.h"
 
 struct PointerArray;
+struct Polygon;
 struct Texture;
 
 struct Material {
@@ -83,6 +84,11 @@ Material* RwRemoveMaterialModes(Material* material, int32_t modes);
 int32_t RwGetMaterialModes(const Material* material);
 Material* RwSetMaterialUserData(Material* material, intptr_t data);
 intptr_t RwGetMaterialUserData(const Material* material);
+
+// A material's list of the entered polygons that use it. Adding records
+// error 3 and leaves the polygon out when the list cannot grow.
+int32_t RwAddMaterialPolygon(Material* material, Polygon* polygon);
+void RwRemoveMaterialPolygon(Material* material, Polygon* polygon);
 
 // The render kind for a geometry sampling (1..4), light sampling (1..2),
 // opacity byte and whether a texture is set.

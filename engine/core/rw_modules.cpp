@@ -3,13 +3,19 @@
 #include "engine/core/rw_modules.h"
 
 #include "engine/core/rw_camera.h"
+#include "engine/core/rw_clump.h"
 #include "engine/core/rw_light.h"
+#include "engine/core/rw_material.h"
 #include "engine/core/rw_math_tables.h"
 #include "engine/core/rw_matrix.h"
+#include "engine/core/rw_plane_tree.h"
+#include "engine/core/rw_polygon.h"
 #include "engine/core/rw_raster.h"
 #include "engine/core/rw_render_dispatch.h"
 #include "engine/core/rw_spline.h"
+#include "engine/core/rw_texture.h"
 #include "engine/core/rw_value_list.h"
+#include "engine/files/rw_chunk.h"
 
 namespace {
 
@@ -19,10 +25,16 @@ namespace {
 //   clumps, cameras, lights, shape scripts and modelling, scenes.
 const RwModule kOpenOrder[] = {
     {"square-root tables", RwOpenMathTables, RwCloseMathTables},
+    {"binary chunks", RwOpenBinaryModule, RwCloseBinaryModule},
     {"matrices", RwOpenMatrixModule, RwCloseMatrixModule},
     {"value lists", RwOpenValueLists, RwCloseValueLists},
+    {"materials", RwOpenMaterialModule, RwCloseMaterialModule},
+    {"polygons", RwOpenPolygonModule, RwClosePolygonModule},
+    {"plane trees", RwOpenPlaneTreeModule, RwClosePlaneTreeModule},
     {"rasters", RwOpenRasterModule, RwCloseRasterModule},
+    {"textures", RwOpenTextureModule, RwCloseTextureModule},
     {"render dispatch", RwOpenRenderDispatchModule, RwCloseRenderDispatchModule},
+    {"clumps", RwOpenClumpModule, RwCloseClumpModule},
     {"cameras", RwOpenCameraModule, RwCloseCameraModule},
     {"lights", RwOpenLightModule, RwCloseLightModule},
 };
@@ -35,10 +47,16 @@ const RwModule kCloseOrder[] = {
     {"splines", nullptr, RwCloseSplines},
     {"lights", RwOpenLightModule, RwCloseLightModule},
     {"cameras", RwOpenCameraModule, RwCloseCameraModule},
+    {"clumps", RwOpenClumpModule, RwCloseClumpModule},
     {"render dispatch", RwOpenRenderDispatchModule, RwCloseRenderDispatchModule},
+    {"textures", RwOpenTextureModule, RwCloseTextureModule},
     {"rasters", RwOpenRasterModule, RwCloseRasterModule},
+    {"plane trees", RwOpenPlaneTreeModule, RwClosePlaneTreeModule},
+    {"polygons", RwOpenPolygonModule, RwClosePolygonModule},
+    {"materials", RwOpenMaterialModule, RwCloseMaterialModule},
     {"value lists", RwOpenValueLists, RwCloseValueLists},
     {"matrices", RwOpenMatrixModule, RwCloseMatrixModule},
+    {"binary chunks", RwOpenBinaryModule, RwCloseBinaryModule},
     {"square-root tables", RwOpenMathTables, RwCloseMathTables},
 };
 
@@ -58,14 +76,12 @@ const RwModule* RwModulesInCloseOrder(int* count) {
 
 void RwRunDisplayCloseSteps() {
     RwDestroyAllCameras();
-    // Cameras, the default scene's clumps and lights, the display's texture
-    // dictionary and the material stack join here as their modules land.
+    // The default scene's clumps and lights join here as their modules land.
+    RwPopTextureDictionary();
+    RwResetMaterialStack();
 }
 
-int32_t RwRunDisplayOpenSteps() {
-    // The textures module pushes the display's texture dictionary here.
-    return 1;
-}
+int32_t RwRunDisplayOpenSteps() { return RwPushTextureDictionary(); }
 
 void RwSetModuleObserver(RwModuleObserver observer) { g_observer = observer; }
 RwModuleObserver RwGetModuleObserver() { return g_observer; }

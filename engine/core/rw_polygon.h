@@ -51,8 +51,12 @@ int32_t RwDestroyPolygon(Polygon* polygon);
 // list bookkeeping); for pieces and half-made polygons.
 void RwFreePolygon(Polygon* polygon);
 
-// Centre and Newell normal of a polygon's vertex positions.
-void RwComputePolygonCentreAndNormal(const Polygon* polygon, RwV3d* centre, RwV3d* normal);
+// Centre and unit Newell normal of a polygon's vertex positions; returns
+// the Newell vector's length (0 for a degenerate polygon, whose normal
+// stays zero).
+float RwComputePolygonCentreAndNormal(const Polygon* polygon, RwV3d* centre, RwV3d* normal);
+// An entered polygon is itself its split source; pieces are not.
+inline bool RwIsPolygonEntered(const Polygon* polygon) { return polygon->split_source == polygon; }
 
 Material* RwGetPolygonMaterial(const Polygon* polygon);
 Polygon* RwSetPolygonMaterial(Polygon* polygon, Material* material);

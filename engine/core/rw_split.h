@@ -39,17 +39,18 @@ void RwUnlinkClumpPolygon(Polygon* polygon);
 // Links a polygon whose clump is already set again (after building, or
 // after its vertices moved).
 Polygon* RwRelinkClumpPolygon(Polygon* polygon);
-// The end of building: relinks (and so splits) every polygon in order and
-// brings every vertex's normal and surface up to date.
+// The end of building (call it with the building flag clear): relinks,
+// and so splits, every polygon in order and brings every vertex's normal
+// and surface up to date.
 Clump* RwFinishClumpPolygons(Clump* clump);
 // Splits when needed; the pieces hang on the polygon's next-piece chain.
 Polygon* RwSplitPolygon(Polygon* polygon);
 // A triangle of a node's vertex and the next two.
 Polygon* RwCreateSplitTriangle(const SplitNode* node, const RwV3d* normal);
-// Whether the polygon's pieces still fit its vertices' positions; when not
-// (it must be cut again), they are destroyed and the drawn array loses
-// them. Used after vertices moved.
-bool RwCheckPolygonSplit(Polygon* polygon);
+// After the polygon's vertices moved: its normal and centre (and its
+// pieces') are recomputed; when it has pieces or now needs cutting, it is
+// taken back and linked (and so cut) again. None when that fails.
+Polygon* RwRecutMovedPolygon(Polygon* polygon);
 
 // The scratch ring, kept between splits; freed when the clump module opens
 // and closes.
