@@ -1,7 +1,5 @@
 #include "demo/demo_install_files.h"
 
-#include <cmath>
-#include <numbers>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "demo/sound_file_writers.h"
 #include "platform/sound_kit.h"
 
 namespace {
@@ -28,54 +25,6 @@ Bytes dos_text(const std::vector<std::string>& lines) {
 // A DOS program stands in as its "MZ" signature and a line naming it.
 Bytes placeholder_program(const std::string& name) {
     return text_bytes("MZ demo drive placeholder for " + name + "\r\n");
-}
-
-// A sine of the given period in frames, fading out when asked.
-std::vector<int8_t> tone(int frames, double period, double amplitude, bool fade) {
-    std::vector<int8_t> out(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        double level = fade ? 1.0 - static_cast<double>(i) / frames : 1.0;
-        out[static_cast<size_t>(i)] =
-            static_cast<int8_t>(std::lround(amplitude * level * std::sin(2.0 * std::numbers::pi * i / period)));
-    }
-    return out;
-}
-
-// A short tune on one channel: eight notes of a looped tone.
-Bytes test_music_module() {
-    using namespace sound_files;
-    DsmInstrument voice;
-    voice.file_name = "testtone.raw";
-    voice.name = "test tone";
-    voice.flags = kDsmSigned | kDsmLooped;
-    std::vector<int8_t> frames = tone(256, 32.0, 90.0, false);
-    voice.data = dsm_encode_frames(frames, voice.flags);
-    voice.loop_start = 0;
-    voice.loop_end = static_cast<uint32_t>(frames.size());
-
-    std::vector<DsmEvent> events;
-    const char* notes[] = {"C-4", "E-4", "G-4", "C-5", "G-4", "E-4", "C-4", "C-4"};
-    for (int i = 0; i < 8; ++i) {
-        DsmEvent e;
-        e.row = i * 8;
-        e.channel = 0;
-        e.note = note_number(notes[i]);
-        e.sample = 1;
-        events.push_back(e);
-    }
-    DsmSong song;
-    song.name = "setup test music";
-    song.channel_count = 1;
-    song.pan[0] = 64;
-    song.orders = {0, 0};
-    return dsm_file(song, {voice}, {events});
-}
-
-// A fading tone as an 8-bit unsigned mono WAV.
-Bytes test_effect(double period) {
-    Bytes data;
-    for (int8_t f : tone(5512, period, 100.0, true)) data.push_back(static_cast<uint8_t>(f) ^ 0x80);
-    return sound_files::wav_file(11025, 1, 8, data);
 }
 
 Bytes read_host_file(const std::filesystem::path& path) {
@@ -109,9 +58,7 @@ void demo_write_install_files(DemoDrive& drive) {
     // An empty hall of fame.
     demo_write_file(drive, "dalvek/hiscore.dat", {});
 
-    demo_write_file(drive, "dalvek/testmus.dsm", test_music_module());
-    demo_write_file(drive, "dalvek/test1.wav", test_effect(20.0));
-    demo_write_file(drive, "dalvek/test2.wav", test_effect(45.0));
+    // Setup's test music and sounds come from the sound files' writer.
 
     std::filesystem::path film = std::filesystem::path(drive.root) / "dalvek/fli/brain.flc";
     // Until a film writer runs before this one, a placeholder keeps the

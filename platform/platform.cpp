@@ -11,9 +11,12 @@
 
 #include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "platform/frame_capture.h"
 #include "platform/terminal.h"
 #include "platform/test_mode.h"
 #include "platform/text_screen.h"
+#include "platform/timer.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -56,14 +59,38 @@ void load_input_script() {
     test_mode_load_script(events);
 }
 
-void write_text_snapshot() {
-    const char* path = std::getenv("DALVEK_TEXT_SNAPSHOT");
+// The transcript: every text screen that the program waited on, in order,
+// each under the virtual time it was first seen.
+std::string g_transcript;
+uint32_t g_transcript_generation = 0;
+
+void record_text_transcript() {
+    if (!text_screen_active() || text_screen_generation() == g_transcript_generation) return;
+    g_transcript_generation = text_screen_generation();
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "--- %llu ms ---\n",
+                  static_cast<unsigned long long>(clock_now_us() / 1000));
+    g_transcript += heading;
+    std::string screen = text_screen_snapshot();
+    // Trailing blanks are dropped to keep the transcript readable.
+    size_t start = 0;
+    while (start < screen.size()) {
+        size_t end = screen.find('\n', start);
+        if (end == std::string::npos) end = screen.size();
+        size_t last = screen.find_last_not_of(' ', end == start ? start : end - 1);
+        g_transcript.append(screen, start, last == std::string::npos || last < start ? 0 : last - start + 1);
+        g_transcript += '\n';
+        start = end + 1;
+    }
+}
+
+void write_file(const char* setting, const std::string& text, const char* what) {
+    const char* path = std::getenv(setting);
     if (path == nullptr || path[0] == '\0') return;
-    std::string snapshot = text_screen_snapshot();
     FILE* file = std::fopen(path, "wb");
-    bool ok = file != nullptr && std::fwrite(snapshot.data(), 1, snapshot.size(), file) == snapshot.size();
+    bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (file != nullptr && std::fclose(file) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "dalvek: text snapshot %s could not be written\n", path);
+    if (!ok) std::fprintf(stderr, "dalvek: %s %s could not be written\n", what, path);
 }
 
 void shutdown_at_exit() { platform_shutdown(); }
@@ -77,6 +104,8 @@ void platform_start() {
     if (test_mode_enabled()) {
         clock_use_virtual(test_epoch());
         load_input_script();
+        const char* transcript = std::getenv("DALVEK_TEXT_TRANSCRIPT");
+        if (transcript != nullptr && transcript[0] != '\0') platform_add_pump_hook(record_text_transcript);
     } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         terminal_start();
     }
@@ -86,7 +115,12 @@ void platform_start() {
 void platform_shutdown() {
     if (g_shut_down) return;
     g_shut_down = true;
-    if (test_mode_enabled()) write_text_snapshot();
+    if (test_mode_enabled()) {
+        write_file("DALVEK_TEXT_SNAPSHOT", text_screen_snapshot(), "text snapshot");
+        write_file("DALVEK_TEXT_TRANSCRIPT", g_transcript, "text transcript");
+    }
+    frame_capture_at_exit();
+    window_close();
     terminal_stop();
 }
 

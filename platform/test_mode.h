@@ -8,9 +8,15 @@
 //   DALVEK_INPUT_SCRIPT=<f>   input to replay (format below)
 //   DALVEK_TEXT_SNAPSHOT=<f>  the text screen is written there at exit
 //                             (text_screen_snapshot())
+//   DALVEK_TEXT_TRANSCRIPT=<f> every text screen the program waited on, in
+//                             order, each under its virtual time in ms
 //   DALVEK_IDLE_LIMIT=<s>     when the script is done and the program has
 //                             waited this many virtual seconds more, it
 //                             ends with exit code 3 (default 600)
+//   DALVEK_AUDIO_CAPTURE=<f>  the sound kit writes all it mixes to this PCM
+//                             WAV file (no audio device in test mode)
+//   DALVEK_CAPTURE_DIR=<d>    frames are captured there as PNG files
+//                             (frame_0001.png ...) on request and at exit
 //
 // Input script: one command a line, '#' starts a comment (outside quotes).
 //   at <time> <command>       time in milliseconds of the virtual clock

@@ -61,14 +61,17 @@ uint64_t idle_limit_us() {
     return limit;
 }
 
+// Runs on the virtual clock only, so that a test whose program waits for
+// input that never comes ends instead of hanging.
 void check_idle_limit() {
-    if (!test_mode_enabled()) return;
+    if (!clock_is_virtual()) return;
     if (!test_mode_script_done()) {
         g_script_done_seen = false;
         return;
     }
     uint64_t now = clock_now_us();
-    if (!g_script_done_seen) {
+    // A clock set back (a new virtual start) starts the count again.
+    if (!g_script_done_seen || now < g_script_done_at_us) {
         g_script_done_seen = true;
         g_script_done_at_us = now;
         return;

@@ -7,12 +7,14 @@
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
 #include "game/shell/setup_files.h"
+#include "game/shell/sound.h"
 #include "game/shell/utility.h"
 #include "game/shell/video_modes.h"
 #include "platform/platform.h"
 #include "platform/run_time.h"
 #include "platform/text_screen.h"
 #include "platform/timer.h"
+#include "platform/window.h"
 
 PlayCycleStages g_stages = {};
 int16_t g_title_shown = 0;
@@ -37,6 +39,14 @@ void check_heap() { malloc_trim(0); }
 
 // The 70 Hz callback from start-up on, until a screen installs its own.
 void tick_idle() {}
+
+// The sound is shut down once, whichever handler comes first.
+void stop_sound_once() {
+    static bool stopped = false;
+    if (stopped) return;
+    stopped = true;
+    stop_sound();
+}
 
 }  // namespace
 
@@ -76,6 +86,7 @@ void close_play_cycle() {
 
 void run_vorn(int argc, char** argv) {
     GfxInitExtenderServices();
+    window_attach();
     GfxShowTextCursor(0);
     GfxClearPage();
 
@@ -83,8 +94,14 @@ void run_vorn(int argc, char** argv) {
     if (check_data_drive() == 0) fatal_error(kErrorDataDrive, "");
     scan_cheat_switch(argc, argv);
 
+    // Registered before the sound starts, so that a fatal error inside the
+    // start still shuts the audio down; at a normal exit the handler
+    // registered last has done it already.
+    rt_atexit(stop_sound_once);
+    start_sound();
     timer_install();
     rt_atexit(timer_remove);
+    rt_atexit(stop_sound_once);
     timer_set_callback(tick_idle, 17045);
     g_title_shown = 0;
 

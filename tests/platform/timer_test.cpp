@@ -22,6 +22,14 @@ void switch_callback() {
     timer_set_callback(other_callback, 17045);
 }
 
+// Time passing with the pump polled every millisecond.
+void run_for_ms(int ms) {
+    for (int i = 0; i < ms; ++i) {
+        clock_advance_us(1000);
+        platform_poll();
+    }
+}
+
 class TimerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -38,10 +46,7 @@ protected:
 
 TEST_F(TimerTest, SeventyHertzFromDivisor17045) {
     timer_set_callback(count_call, 17045);
-    for (int ms = 0; ms < 1000; ++ms) {
-        clock_advance_us(1000);
-        platform_poll();
-    }
+    run_for_ms(1000);
     EXPECT_EQ(g_calls, 70);
 }
 
@@ -54,8 +59,7 @@ TEST_F(TimerTest, OnePollRunsEveryElapsedPeriodUpToTheCatchUpBound) {
     platform_poll();
     EXPECT_EQ(g_calls, 7 + kTimerMaxCatchUp);
     // The dropped periods are gone: time counts again from the stall's end.
-    clock_advance_us(1000000);
-    platform_poll();
+    run_for_ms(1000);
     EXPECT_EQ(g_calls, 7 + kTimerMaxCatchUp + 70);
 }
 
@@ -69,20 +73,17 @@ TEST_F(TimerTest, NoCallbackWithoutTheTimerOrAfterItsRemoval) {
 
 TEST_F(TimerTest, APollFromInsideTheCallbackRunsNothing) {
     timer_set_callback(poll_inside, 17045);
-    clock_advance_us(1000000);
-    platform_poll();
+    run_for_ms(1000);
     EXPECT_EQ(g_nested_polls, 70);
 }
 
 TEST_F(TimerTest, ACallbackThatReplacesItselfHandsOverFromNow) {
     timer_set_callback(switch_callback, 17045);
-    clock_advance_us(1000000);
-    platform_poll();
+    run_for_ms(1000);
     EXPECT_EQ(g_calls, 1);
-    EXPECT_EQ(g_switches, 0);
-    clock_advance_us(1000000);
-    platform_poll();
-    EXPECT_EQ(g_switches, 70);
+    EXPECT_EQ(g_switches, 68);  // counted from the switch, 15 ms in
+    run_for_ms(1000);
+    EXPECT_EQ(g_switches, 138);
 }
 
 TEST_F(TimerTest, IdleAdvancesTheVirtualClockAMillisecond) {

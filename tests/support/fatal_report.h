@@ -15,18 +15,20 @@
 
 namespace fatal_report {
 
-inline std::string& shown() {
-    static std::string text;
+// A plain buffer: it must outlive every destructor that runs at exit.
+inline char* shown() {
+    static char text[kTextColumns * 4 + 1];
     return text;
 }
 
 inline void capture_screen() {
-    std::string row = text_screen_snapshot().substr(0, kTextColumns);
+    std::string row = text_screen_snapshot();
+    row = row.substr(0, row.find('\n'));
     while (!row.empty() && row.back() == ' ') row.pop_back();
-    if (!row.empty()) shown() = row;
+    if (!row.empty()) std::snprintf(shown(), kTextColumns * 4 + 1, "%s", row.c_str());
 }
 
-inline void print_at_exit() { std::fprintf(stderr, "screen: [%s]\n", shown().c_str()); }
+inline void print_at_exit() { std::fprintf(stderr, "screen: [%s]\n", shown()); }
 
 // Call first inside the death statement.
 inline void arm() {

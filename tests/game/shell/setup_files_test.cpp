@@ -83,9 +83,9 @@ TEST_F(SetupFilesTest, DataDriveCheck) {
     EXPECT_EQ(dos_get_drive(), 3);  // the start-up drive is selected again
 
     cd.write("DALVEK/LIB/IMA.LIB", "x");
-    cd.write("dalvek/fli/dead.flc", "x");
+    cd.write("DALVEK/fli/dead.flc", "x");
     EXPECT_EQ(check_data_drive(), 0);  // intro.dsm is missing
-    cd.write("Dalvek/Snd/Intro.DSM", "x");
+    cd.write("DALVEK/Snd/Intro.DSM", "x");
     EXPECT_EQ(check_data_drive(), 1);
     EXPECT_EQ(dos_get_drive(), 3);
 

@@ -6,6 +6,7 @@
 #include "game/shell/lib_archive.h"
 #include "game/shell/setup_files.h"
 #include "platform/dos_files.h"
+#include "tests/support/fatal_report.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -99,14 +100,24 @@ TEST_F(TextSlotsTest, MemberExists) {
 using TextSlotsDeathTest = TextSlotsTest;
 
 TEST_F(TextSlotsDeathTest, FailuresAreFatal) {
-    EXPECT_EXIT(load_text_file("none.inf", kArchiveSup, 0), testing::ExitedWithCode(0), "") ;
-    EXPECT_EXIT({ load_text_file("none.inf", kArchiveSup, 0); }, testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
-            load_text_file("big.inf", kArchiveSup, 0);
-            std::exit(9);
+            fatal_report::arm();
+            load_text_file("none.inf", kArchiveSup, 0);
         },
-        testing::ExitedWithCode(0), "");
-    char buffer[80];
-    EXPECT_EXIT(read_text_line(buffer, 2, 80), testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0), "screen: \\[Error opening file\\.\\]");
+    // A member larger than the slot is refused, never copied past it.
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            load_text_file("big.inf", kArchiveSup, 0);
+        },
+        testing::ExitedWithCode(0), "screen: \\[Error allocating memory\\.\\]");
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            char buffer[80];
+            read_text_line(buffer, 2, 80);
+        },
+        testing::ExitedWithCode(0), "screen: \\[Error opening library\\.\\]");
 }

@@ -1,0 +1,74 @@
+#include "game/shell/play_cycle.h"
+
+#include <gtest/gtest.h>
+
+#include "demo/demo_drive.h"
+#include "game/shell/archives.h"
+#include "game/shell/lib_archive.h"
+#include "game/shell/setup_files.h"
+#include "platform/dos_files.h"
+#include "tests/support/fatal_report.h"
+#include "tests/support/temp_folder.h"
+
+TEST(PlayCycle, CheatSwitch) {
+    struct Case {
+        std::vector<const char*> arguments;
+        int cheat;
+    };
+    const Case cases[] = {
+        {{"vorn", "-CheatsAllowed"}, 1},
+        {{"vorn", "-cheatsallowed"}, 1},
+        {{"vorn", "other", "-CHEATSALLOWED"}, 1},
+        {{"vorn", "cheatsallowed"}, 0},
+        {{"-cheatsallowed"}, 0},  // the program's own name is not an argument
+        {{"vorn", "-cheatsallowedx"}, 0},
+        {{"vorn", "--cheatsallowed"}, 0},
+        {{"vorn", "-"}, 0},
+    };
+    for (const Case& c : cases) {
+        g_cheat_mode = 0;
+        std::vector<char*> argv;
+        for (const char* a : c.arguments) argv.push_back(const_cast<char*>(a));
+        scan_cheat_switch(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(g_cheat_mode, c.cheat) << c.arguments.back();
+    }
+}
+
+namespace {
+
+class PlayCycleDrive : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(build_demo_drive(drive.str()));
+        dos_map_drive(4, drive.str());
+        g_data_drive = 'D';
+        lib_reset_cache();
+    }
+    TempFolder drive;
+};
+
+}  // namespace
+
+TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
+    open_play_cycle();
+    EXPECT_EQ(g_stages.archives, 1);
+    for (int i = 0; i < kArchiveCount; ++i) EXPECT_NE(archive_handle(i), 0) << archive_name(i);
+    EXPECT_GE(g_scene_archive, kArchiveVsg0);
+    EXPECT_LE(g_scene_archive, kArchiveVsg0 + 3);
+    close_play_cycle();
+    EXPECT_EQ(g_stages.archives, 0);
+    for (int i = 0; i < kArchiveCount; ++i) EXPECT_EQ(archive_handle(i), 0);
+    close_play_cycle();  // nothing open: nothing to do
+}
+
+using PlayCycleDriveDeathTest = PlayCycleDrive;
+
+TEST_F(PlayCycleDriveDeathTest, AMissingArchiveIsFatalError19) {
+    std::filesystem::remove(drive.path() / "dalvek/lib/rwb.lib");
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            open_play_cycle();
+        },
+        testing::ExitedWithCode(0), "screen: \\[Error opening library\\.\\]");
+}
