@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "demo/demo_catalogues.h"
 #include "demo/demo_films.h"
 #include "demo/demo_fonts.h"
 #include "demo/demo_install_files.h"
 #include "demo/demo_palettes.h"
+#include "demo/demo_patients.h"
 #include "demo/demo_pictures.h"
 #include "demo/sound_demo_files.h"
 #include "game/shell/archives.h"
@@ -82,6 +84,8 @@ bool build_demo_drive(const std::string& root) {
     add_demo_fonts(drive);
     add_demo_pictures(drive);
     add_demo_films(drive);
+    add_demo_catalogues(drive);
+    add_demo_patients(drive);
     demo_write_install_files(drive);  // keep last: copies the brain film
     // --- end of writers ---
 

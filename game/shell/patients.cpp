@@ -133,24 +133,27 @@ int read_config_line(char* buffer) {
     }
 }
 
+int read_operation_values() {
+    char line[kLineMax];
+    for (const ConfigField& field : kConfigLines) {
+        if (read_config_line(line) == 0) return 0;
+        scan_value(line, field);
+    }
+    // These size fixed tables of the Ideas and the city: refuse the file
+    // rather than overrun them.
+    const OperationConfig& config = g_operation_config;
+    return within(config.idea_count, 1, kMaxIdeasPerOperation) &&
+                   within(config.pieces_per_idea, 1, kMaxPiecesPerIdea) &&
+                   within(config.blocks_x, kMinBlocksPerSide, kMaxBlocksPerSide) &&
+                   within(config.blocks_z, kMinBlocksPerSide, kMaxBlocksPerSide)
+               ? 1
+               : 0;
+}
+
 void load_operation_config(int n) {
     std::memset(&g_operation_config, 0, sizeof g_operation_config);
     char name[24];
     std::snprintf(name, sizeof name, "diff%d.cfg", n);
     load_text_file(name, kArchivePaz, kTextSlot);
-
-    char line[kLineMax];
-    for (const ConfigField& field : kConfigLines) {
-        if (read_config_line(line) == 0) fatal_error(kErrorOpeningFile, name);
-        scan_value(line, field);
-    }
-
-    // These size fixed tables of the Ideas and the city: refuse the file
-    // rather than overrun them.
-    const OperationConfig& config = g_operation_config;
-    if (!within(config.idea_count, 1, kMaxIdeasPerOperation) ||
-        !within(config.pieces_per_idea, 1, kMaxPiecesPerIdea) ||
-        !within(config.blocks_x, kMinBlocksPerSide, kMaxBlocksPerSide) ||
-        !within(config.blocks_z, kMinBlocksPerSide, kMaxBlocksPerSide))
-        fatal_error(kErrorOpeningFile, name);
+    if (read_operation_values() == 0) fatal_error(kErrorOpeningFile, name);
 }

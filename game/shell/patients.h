@@ -78,6 +78,10 @@ extern OperationConfig g_operation_config;
 // run): fatal error 6 when the member is missing, ends before its 33rd
 // value, or holds a value that would overrun a table.
 void load_operation_config(int n);
+// The 33 values from the member in text slot 0, over the fields as they
+// are: 1, or 0 when the member ends early or a value would overrun a table.
+int read_operation_values();
 // The next value line of text slot 0 (first character a digit, cut at its
-// first '#'): 1, or 0 at the end of the member.
+// first '#') into a buffer of at least 100 bytes: 1, or 0 at the end of
+// the member.
 int read_config_line(char* buffer);

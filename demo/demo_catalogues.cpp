@@ -1,0 +1,86 @@
+#include "demo/demo_catalogues.h"
+
+#include <cstdio>
+
+#include "game/shell/archives.h"
+
+namespace {
+
+const char* const kCatalogueNames[] = {"par.inf", "pav.inf", "sof.inf", "qua.inf", "tap.inf", "opp.inf",
+                                       "opa.inf", "ogp.inf", "ogs.inf", "pmo.inf", "ter.inf", "alb.inf"};
+
+std::string format(const char* pattern, int n) {
+    char line[100];
+    std::snprintf(line, sizeof line, pattern, n, n);
+    return line;
+}
+
+// Numbered entries "<n> <name><n> ..." for n = first..last.
+void numbered(std::vector<std::string>& lines, int first, int last, const char* pattern) {
+    for (int n = first; n <= last; ++n) lines.push_back(format(pattern, n));
+}
+
+// Four monuments a variant: border ones ('B' second) and inside ones ('I').
+const char* const kMonuments[4][4] = {
+    {"aBarch 30 12 1.0", "fIfountain 16 16 1.0", "oIobelisk 8 8 1.5", "tBtower 12 12 1.2"},
+    {"gBgate 24 10 1.0", "sIstatue 10 10 1.2", "pIpavilion 18 14 0.9", "wBwall 36 8 1.0"},
+    {"cBcolumns 28 10 1.0", "mImaze 20 20 1.0", "bIbell 10 10 1.3", "lBlighthouse 12 12 1.4"},
+    {"hBharbour 32 14 1.0", "eIegg 12 12 1.1", "dIdome 18 18 1.0", "rBruins 20 12 1.0"},
+};
+
+}  // namespace
+
+std::vector<std::string> demo_catalogue_lines(const std::string& name) {
+    std::vector<std::string> lines;
+    if (name == "par.inf") {
+        lines.push_back("# walls: texture, repeat along the wall and up (0 0: once over the wall)");
+        numbered(lines, 1, 6, "%d wall%02d 2 2.5");
+        lines.push_back("7 wall07 0 0");
+    } else if (name == "pav.inf") {
+        lines.push_back("# floors: texture, repeat along x and z");
+        numbered(lines, 1, 4, "%d floor%02d 2 2");
+    } else if (name == "sof.inf") {
+        lines.push_back("# ceilings: texture, repeat along x and z");
+        numbered(lines, 1, 3, "%d ceil%02d 3 3");
+    } else if (name == "qua.inf") {
+        lines.push_back("# pictures: texture, width and height");
+        numbered(lines, 1, 4, "%d pict%02d 1.2 0.9");
+    } else if (name == "tap.inf") {
+        lines.push_back("# carpets: texture, second name, depth and width");
+        numbered(lines, 1, 3, "%d carpet%02d rug 2 3");
+    } else if (name == "opp.inf") {
+        lines = {"# wall objects at floor level", "1 sofa.obj", "2 shelf.obj", "3 chest.obj"};
+    } else if (name == "opa.inf") {
+        lines = {"# wall objects at a height", "1 lamp.obj", "2 clock.obj"};
+    } else if (name == "ogp.inf") {
+        lines = {"# floor objects", "1 table.obj", "2 chair.obj", "3 plant.obj"};
+    } else if (name == "ogs.inf") {
+        lines = {"# hanging objects", "1 chandel.obj"};
+    } else if (name == "pmo.inf") {
+        // Walls (repeat, height), plain strip (width, height), door strip
+        // (width, height), doorway (width, height).
+        lines.push_back("# building models: walls, plain strip, door strip, doorway");
+        for (int model = 1; model <= 8; ++model) {
+            char line[100];
+            double strip = 3.0 + 0.25 * model;
+            std::snprintf(line, sizeof line, "%d bwall%d 6 %d bplain%d %.2f 3 bdoor%d %.2f 3 bgap%d %.2f 2.2", model,
+                          model, 6 + model % 3 * 3, model, strip, model, strip, model, strip * 0.5);
+            lines.push_back(line);
+        }
+    } else if (name == "ter.inf") {
+        lines = {"# city ground: texture, repeat along x and z", "1 ground01 8 8"};
+    } else if (name == "alb.inf") {
+        lines = {"# trees: the line order is the tree kind", "0 pine pine_s 1.6 5", "1 oak oak_s 2.4 4",
+                 "2 cypress cypress_s 1.0 6"};
+    }
+    return lines;
+}
+
+void add_demo_catalogues(DemoDrive& drive) {
+    for (const char* name : kCatalogueNames) demo_add_text_member(drive, kArchiveSup, name, demo_catalogue_lines(name));
+    for (int variant = 0; variant < 4; ++variant) {
+        std::vector<std::string> lines = {"# name (second letter B border, I inside), size x, size z, scale"};
+        for (const char* monument : kMonuments[variant]) lines.push_back(monument);
+        demo_add_text_member(drive, kArchiveSup, "1mon" + std::to_string(variant) + ".inf", lines);
+    }
+}

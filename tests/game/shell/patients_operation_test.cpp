@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/shell/career_records.h"
+#include "game/shell/fatal_error.h"
+#include "game/shell/patients.h"
+#include "tests/game/world/test_data_drive.h"
+#include "tests/game/world/death_report.h"
+
+namespace {
+
+// The 33 value lines of an operation file that passes every limit, each
+// value telling its line: line k holds 100 + k, but for the values that
+// size tables.
+std::vector<std::string> value_lines() {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= kOperationConfigLines; ++k) lines.push_back(std::to_string(100 + k));
+    lines[0] = "12";   // Ideas
+    lines[8] = "0.25";  // monster probability
+    lines[12] = "1.5";
+    lines[13] = "0.75";
+    lines[23] = "4";   // pieces per Idea
+    lines[29] = "4";   // blocks x
+    lines[30] = "6";   // blocks z
+    return lines;
+}
+
+std::vector<std::string> patient(const std::string& header, const std::string& tag) {
+    return {header, tag + " note 1", tag + " note 2", tag + " note 3", tag + " note 4"};
+}
+
+class PatientsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        clear_register();
+        std::strcpy(g_surgeons[0].name, "Anna");
+        g_surgeons[0].in_use = 1;
+        g_current_surgeon = 0;
+    }
+
+    void open_paz(const std::vector<ArchiveMember>& paz) { drive.open({}, paz); }
+
+    void open_config(const char* name, const std::vector<std::string>& lines) {
+        open_paz({text_member(name, lines)});
+    }
+
+    void open_patients(const std::vector<std::vector<std::string>>& patients) {
+        std::vector<std::string> lines;
+        for (const auto& p : patients) lines.insert(lines.end(), p.begin(), p.end());
+        open_paz({text_member("pazienti.inf", lines)});
+    }
+
+    std::vector<std::string> patient_names() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < g_patient_count; ++i) names.push_back(g_patients[i].name);
+        return names;
+    }
+
+    TestDataDrive drive;
+};
+
+void print_detail() { std::fprintf(stderr, "detail: [%s]\n", fatal_error_last_detail()); }
+
+}  // namespace
+
+TEST_F(PatientsTest, EveryLineFillsItsField) {
+    open_config("diff0.cfg", value_lines());
+    load_operation_config(0);
+    const OperationConfig& c = g_operation_config;
+    EXPECT_EQ(c.idea_count, 12);
+    EXPECT_EQ(c.amulet_count, 102);
+    EXPECT_EQ(c.geiger_count, 103);
+    EXPECT_EQ(c.bonus_count, 104);
+    EXPECT_EQ(c.pickups_per_apartment, 105);
+    EXPECT_EQ(c.agent_spawn_base, 106);
+    EXPECT_EQ(c.agent_life_base, 107);
+    EXPECT_EQ(c.unused_line8, 108);
+    EXPECT_FLOAT_EQ(c.monster_probability, 0.25f);
+    EXPECT_EQ(c.monster_speed, 110);
+    EXPECT_EQ(c.unused_line11, 111);
+    EXPECT_EQ(c.unused_line12, 112);
+    EXPECT_FLOAT_EQ(c.door_divisor, 1.5f);
+    EXPECT_FLOAT_EQ(c.room_divisor, 0.75f);
+    EXPECT_EQ(c.idea_setup_value, 115);
+    EXPECT_EQ(c.max_time, 116);
+    EXPECT_EQ(c.time_left, 117);
+    EXPECT_EQ(c.map_detail, 118);
+    EXPECT_EQ(c.unused_line19, 119);
+    EXPECT_EQ(c.ammunition, 120);
+    EXPECT_EQ(c.scan_charges, 121);
+    EXPECT_EQ(c.proximity_time, 122);
+    EXPECT_EQ(c.time_bonus, 123);
+    EXPECT_EQ(c.pieces_per_idea, 4);
+    EXPECT_EQ(c.park_min, 125);
+    EXPECT_EQ(c.park_max, 126);
+    EXPECT_EQ(c.street_inset_min, 127);
+    EXPECT_EQ(c.street_inset_max, 128);
+    EXPECT_EQ(c.layout_jitter, 129);
+    EXPECT_EQ(c.blocks_x, 4);
+    EXPECT_EQ(c.blocks_z, 6);
+    EXPECT_EQ(c.quarter_size_x, 132);
+    EXPECT_EQ(c.quarter_size_z, 133);
+}
+
+TEST_F(PatientsTest, OnlyLinesStartingWithADigitAreValues) {
+    std::vector<std::string> lines = value_lines();
+    lines[0] = "12   # Ideas";
+    lines[1] = "70000";                 // a 16-bit field keeps the low bits
+    lines[15] = "100000#max time";      // a 32-bit field keeps it all
+    lines[16] = "7abc";                 // a digit followed by text gives its number
+    lines.insert(lines.begin() + 1, {"-5", " 9", "# comment", "", "x 9", "\t9"});
+    lines.insert(lines.begin(), "# operation of the practice run");
+    open_config("diff-1.cfg", lines);
+    load_operation_config(-1);
+    EXPECT_EQ(g_operation_config.idea_count, 12);
+    EXPECT_EQ(g_operation_config.amulet_count, static_cast<int16_t>(70000 & 0xFFFF));
+    EXPECT_EQ(g_operation_config.max_time, 100000);
+    EXPECT_EQ(g_operation_config.time_left, 7);
+    EXPECT_EQ(g_operation_config.quarter_size_z, 133);
+}
+
+using PatientsDeathTest = PatientsTest;
+
+TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6) {
+    std::vector<std::string> short_file = value_lines();
+    short_file.pop_back();
+    short_file.push_back("# the 33rd value is missing");
+    struct Case {
+        int line;  // 0 for the short file
+        const char* value;
+    };
+    const Case cases[] = {{0, ""},     {1, "0"},   {1, "41"}, {24, "0"},  {24, "7"},
+                          {30, "2"},   {30, "11"}, {31, "2"}, {31, "11"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = c.line == 0 ? short_file : value_lines();
+        if (c.line != 0) lines[c.line - 1] = c.value;
+        open_config("diff5.cfg", lines);
+        EXPECT_EXIT(
+            {
+                arm_death_report();
+                std::atexit(print_detail);
+                load_operation_config(5);
+            },
+            testing::ExitedWithCode(0), "detail: \\[diff5\\.cfg\\](.|\n)*screen: \\[Error opening file\\.\\]")
+            << "line " << c.line << " value " << c.value;
+    }
+    open_config("diff5.cfg", value_lines());
+    EXPECT_EXIT(
+        {
+            arm_death_report();
+            std::atexit(print_detail);
+            load_operation_config(6);
+        },
+        testing::ExitedWithCode(0), "detail: \\[diff6\\.cfg\\]");
+}
+
+TEST_F(PatientsTest, TheListStopsAtTheFirstPatientAboveTheSurgeonsLevel) {
+    open_patients({
+        patient("Mario Bianchi 1000 1  mario.pcx", "m"),
+        {"Malformed header 5"},  // four fields: skipped alone
+        patient("Lucia Neri 1500 1 lucia.pcx", "l"),
+        patient("Paolo Verdi 2000 2  paolo.pcx", "p"),
+        patient("Giulia Russo 3000 3  giulia.pcx", "g"),
+        patient("Late Two 2500 2  late.pcx", "x"),
+    });
+    g_surgeons[0].level = kAssistant;
+    load_patients();
+    EXPECT_EQ(patient_names(), (std::vector<std::string>{"Mario Bianchi", "Lucia Neri", "Paolo Verdi"}));
+    const PatientRecord& paolo = g_patients[2];
+    EXPECT_EQ(paolo.index, 2);
+    EXPECT_EQ(paolo.fee, 2000);
+    EXPECT_EQ(paolo.level, 2);
+    EXPECT_STREQ(paolo.picture, "paolo.pcx");
+    EXPECT_STREQ(paolo.notes[0], "p note 1");
+    EXPECT_STREQ(paolo.notes[3], "p note 4");
+
+    g_surgeons[0].level = kStudent;
+    load_patients();
+    EXPECT_EQ(g_patient_count, 2);
+
+    g_current_surgeon = -1;
+    load_patients();
+    EXPECT_EQ(g_patient_count, 0);
+}
+
+TEST_F(PatientsTest, NamesAndNotesAreCutAndLongPictureNamesSkipThePatient) {
+    std::vector<std::string> long_notes = patient("Bartolomeo Montecristoforo 100 1 bart.pcx", "b");
+    long_notes[1] = std::string(60, 'n');
+    open_patients({
+        long_notes,
+        patient("Ugo Lungo 100 1 picturename1.pcx", "u"),  // 16 characters
+        patient("Eva Rota 100 1 abcdefg.pcx", "e"),        // 11 characters
+    });
+    load_patients();
+    ASSERT_EQ(g_patient_count, 2);
+    EXPECT_STREQ(g_patients[0].name, "Bartolomeo Montecristofor");  // 25 characters
+    EXPECT_EQ(std::string(g_patients[0].notes[0]), std::string(40, 'n'));
+    EXPECT_STREQ(g_patients[1].name, "Eva Rota");
+    EXPECT_STREQ(g_patients[1].picture, "abcdefg.pcx");
+    EXPECT_STREQ(g_patients[1].notes[0], "e note 1");
+    EXPECT_EQ(g_patients[1].index, 1);
+}
+
+TEST_F(PatientsTest, AtMost64Patients) {
+    std::vector<std::vector<std::string>> many;
+    for (int i = 0; i < 70; ++i) many.push_back(patient("P" + std::to_string(i) + " X 10 1 p.pcx", "n"));
+    open_patients(many);
+    load_patients();
+    EXPECT_EQ(g_patient_count, kPatientSlots);
+    EXPECT_STREQ(g_patients[63].name, "P63 X");
+}
