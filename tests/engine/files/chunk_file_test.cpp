@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/rw_clump.h"
+#include "engine/core/rw_material.h"
+#include "engine/core/rw_matrix.h"
+#include "engine/core/rw_pointer_array.h"
+#include "engine/core/rw_polygon.h"
+#include "engine/core/rw_raster.h"
+#include "engine/core/rw_texture.h"
+#include "engine/core/rw_vertex.h"
+#include "tests/engine/files/chunk_test_support.h"
+
+namespace {
+
+class ChunkFileTest : public ChunkEngineTest {
+protected:
+    // A texture over a raster of the given frames, each texel its own value.
+    static Texture* make_texture(const char* name, uint8_t seed, int frames = 1) {
+        Raster* r = RwCreateRaster(kTextureSize, kTextureSize * frames);
+        for (int y = 0; y < r->height; y++)
+            for (int x = 0; x < r->width; x++) r->pixels[y * r->stride + x] = static_cast<uint8_t>(seed + y * 4 + x);
+        Texture* t = RwCreateTextureFromRaster(r);
+        EXPECT_NE(RwAddTextureToDictionary(name, t), nullptr);
+        return t;
+    }
+
+    static Material* make_material(float red, float opacity, Texture* texture) {
+        Material* m = RwCreateMaterial();
+        RwSetMaterialColor(m, red, 0.5f, 0.25f);
+        RwSetMaterialOpacity(m, opacity);
+        RwSetMaterialSurface(m, 0.25f, 0.5f, 0.75f);
+        RwSetMaterialLightSampling(m, 2);
+        RwSetMaterialTextureModes(m, 2);
+        if (texture) RwSetMaterialTexture(m, texture);
+        return m;
+    }
+
+    static Polygon* add(Clump* c, std::vector<int32_t> indices, Material* m, int32_t tag) {
+        Polygon* p = RwAddClumpPolygon(c, static_cast<int32_t>(indices.size()), indices.data());
+        EXPECT_NE(p, nullptr);
+        RwSetPolygonMaterial(p, m);
+        RwSetPolygonTag(p, tag);
+        return p;
+    }
+
+    // A house: a floor quad and a textured roof triangle, a child clump with
+    // a triangle of its own, moved along x.
+    Clump* make_clump() {
+        wall = make_texture("wall", 10, 2);
+        Material* plain = make_material(1.0f, 1.0f, nullptr);
+        Material* textured = make_material(0.5f, 0.5f, wall);
+        Clump* root = RwCreateClump(8, 4);
+        RwAddClumpVertex(root, 0, 0, 0);
+        RwAddClumpVertex(root, 1, 0, 0);
+        RwAddClumpVertex(root, 1, 0, -1);
+        RwAddClumpVertex(root, 0, 0, -1);
+        RwAddClumpVertex(root, 0.5f, 1, -0.5f);
+        add(root, {1, 2, 3, 4}, plain, 3000);
+        add(root, {1, 2, 5}, textured, -5);
+        for (int32_t i = 0; i < root->vertices->used; i++) {
+            Vertex& v = root->vertices->vertices[i];
+            v.u = 256 + i * 4096;
+            v.v = 65280 - i * 1024;
+            v.shade[0] = i * 65536;
+            v.shade[2] = 3 * 32768;
+        }
+        Polygon* floor = static_cast<Polygon*>(root->drawn->items[0]);
+        floor->facet_shade[1] = 7 * 65536;
+        RwSetClumpTag(root, 42);
+        RwSetClumpRelightRate(root, 0.5f);
+
+        Clump* child = RwCreateClump(3, 1);
+        RwAddClumpVertex(child, 0, 0, 0);
+        RwAddClumpVertex(child, 0, 1, 0);
+        RwAddClumpVertex(child, 0, 0, 1);
+        add(child, {1, 2, 3}, plain, 9);
+        RwSetClumpTag(child, 7);
+        RwTranslateMatrix(&child->modelling, 2, 0, 0, kRwReplace);
+        RwAddClumpChild(root, child);
+        RwReleaseMaterial(plain);
+        RwReleaseMaterial(textured);
+        return root;
+    }
+
+    // What a clump is, as far as a file keeps it.
+    static std::string describe(Clump* c, int32_t flags) {
+        std::string out;
+        char line[256];
+        if (flags & kRwChunkTags) out += "tag " + std::to_string(c->tag) + " ";
+        std::snprintf(line, sizeof line, "clump hints %u axis %d state %d relight %.3f\n", c->hints,
+                      c->axis_alignment, c->state, RwGetClumpRelightRate(c));
+        out += line;
+        float e[16];
+        RwGetMatrixElements(&c->modelling, e);
+        std::snprintf(line, sizeof line, "position %.3f %.3f %.3f\n", e[12], e[13], e[14]);
+        out += line;
+        for (int32_t i = kRwBoxCorners; i < c->vertices->used; i++) {
+            const Vertex& v = c->vertices->vertices[i];
+            std::snprintf(line, sizeof line, "vertex %.3f %.3f %.3f", v.position.x, v.position.y, v.position.z);
+            out += line;
+            if (flags & kRwChunkUV) out += " uv " + std::to_string(v.u) + " " + std::to_string(v.v);
+            if (flags & kRwChunkShades)
+                out += " shade " + std::to_string(v.shade[0]) + " " + std::to_string(v.shade[2]);
+            out += "\n";
+        }
+        for (int32_t i = 0; i < c->drawn->count; i++) {
+            auto* p = static_cast<Polygon*>(c->drawn->items[i]);
+            int32_t indices[kRwMaxPolygonVertices];
+            int32_t n = RwGetPolygonVertexIndices(p, indices);
+            out += "polygon";
+            for (int k = 0; k < n; k++) out += " " + std::to_string(indices[k]);
+            RwV3d colour{};
+            RwGetMaterialColor(p->material, &colour);
+            const char* name = p->material->texture ? RwGetTextureName(p->material->texture) : "-";
+            if (flags & kRwChunkTags) out += " tag " + std::to_string(RwGetPolygonTag(p));
+            std::snprintf(line, sizeof line, " kind %u colour %.3f %.3f opacity %.3f surface %.2f %.2f %.2f modes %u texture %s",
+                          p->material->render_kind, colour.x, colour.y, RwGetMaterialOpacity(p->material),
+                          p->material->ambient, p->material->diffuse, p->material->specular, p->material->mode_bits,
+                          name ? name : "(unnamed)");
+            out += line;
+            if (flags & kRwChunkShades) out += " facet " + std::to_string(p->facet_shade[1]);
+            out += "\n";
+        }
+        for (Clump* child = c->first_child; child; child = child->next_sibling) out += describe(child, flags);
+        return out;
+    }
+
+    Texture* wall = nullptr;
+};
+
+TEST_F(ChunkFileTest, ClumpRoundTripsWithEveryPartAndItsSizeIsWhatIsWritten) {
+    constexpr int32_t kAll = kRwChunkNormals | kRwChunkUV | kRwChunkShades | kRwChunkRasters | kRwChunkTags;
+    Clump* original = make_clump();
+    std::vector<uint8_t> file = write_chunk(kRwChunkCLUM, original, kAll);
+    EXPECT_EQ(file.size(), RwGetChunkSize(kRwChunkCLUM, original, kAll));
+
+    Clump* read = nullptr;
+    ASSERT_EQ(read_first(file, kRwChunkCLUM, &read, 0), 1) << RwPeekLastError();
+    EXPECT_EQ(RwTakeLastError(), 0);
+    EXPECT_EQ(describe(read, kAll), describe(original, kAll));
+    // Read without flag 8, the name finds the texture that is there.
+    EXPECT_EQ(static_cast<Polygon*>(read->drawn->items[1])->material->texture, wall);
+    // Each polygon holds the only references to its material.
+    EXPECT_EQ(static_cast<Polygon*>(read->drawn->items[0])->material->reference_count, 2u);
+    EXPECT_EQ(read->vertices->vertices[kRwBoxCorners].flags & kRwVertexNormalSet, kRwVertexNormalSet);
+    RwDestroyClump(read);
+    RwDestroyClump(original);
+}
+
+TEST_F(ChunkFileTest, ClumpWrittenWithFlagsZeroFindsItsTexturesByName) {
+    Clump* original = make_clump();
+    std::vector<uint8_t> file = write_chunk(kRwChunkCLUM, original, 0);
+    EXPECT_EQ(file.size(), RwGetChunkSize(kRwChunkCLUM, original, 0));
+    Clump* read = nullptr;
+    ASSERT_EQ(read_first(file, kRwChunkCLUM, &read, 0), 1) << RwPeekLastError();
+    EXPECT_EQ(static_cast<Polygon*>(read->drawn->items[1])->material->texture, wall);
+    // Geometry and materials as they were; no tags, texture coordinates,
+    // shades or normals.
+    EXPECT_EQ(describe(read, 0), describe(original, 0));
+    EXPECT_EQ(read->tag, 0);
+    EXPECT_EQ(read->first_child->tag, 0);
+    EXPECT_EQ(RwGetPolygonTag(static_cast<Polygon*>(read->drawn->items[0])), 0);
+    const Vertex& v = read->vertices->vertices[kRwBoxCorners + 1];
+    EXPECT_EQ(v.u, 0x7f00);
+    EXPECT_EQ(v.shade[0], 0);
+    EXPECT_EQ(v.flags & kRwVertexNormalSet, 0);
+    RwDestroyClump(read);
+    RwDestroyClump(original);
+}
+
+TEST_F(ChunkFileTest, RastersTravelWithTheirTexturesUnderFlag8) {
+    Clump* original = make_clump();
+    std::vector<uint8_t> file = write_chunk(kRwChunkCLUM, original, kRwChunkRasters);
+    RwDestroyClump(original);
+    std::vector<uint8_t> pixels(wall->raster->pixels, wall->raster->pixels + wall->raster->stride * wall->raster->height);
+    // No texture of that name anywhere, and no image file either.
+    ASSERT_EQ(RwPopTextureDictionary(), 1);
+    ASSERT_EQ(RwPushTextureDictionary(), 1);
+    Clump* read = nullptr;
+    ASSERT_EQ(read_first(file, kRwChunkCLUM, &read, kRwChunkRasters), 1) << RwPeekLastError();
+    Texture* t = static_cast<Polygon*>(read->drawn->items[1])->material->texture;
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(RwGetTextureName(t), "wall");
+    EXPECT_EQ(t->frame_count, 2);
+    EXPECT_EQ(std::vector<uint8_t>(t->raster->pixels, t->raster->pixels + t->raster->stride * t->raster->height), pixels);
+    RwDestroyClump(read);
+}
+
+TEST_F(ChunkFileTest, ClumpReadKeepsItsShadesWhenItIsNeverRelit) {
+    Clump* original = make_clump();
+    RwSetClumpRelightRate(original, 0.0f);
+    std::vector<uint8_t> file = write_chunk(kRwChunkCLUM, original, kRwChunkShades);
+    Clump* read = nullptr;
+    ASSERT_EQ(read_first(file, kRwChunkCLUM, &read, 0), 1);
+    EXPECT_EQ(read->force_relight, 0);
+    EXPECT_EQ(read->relight_interval, kRwNeverRelight);
+    EXPECT_EQ(read->vertices->vertices[kRwBoxCorners + 2].shade[0], (kRwBoxCorners + 2) * 65536);
+    RwDestroyClump(read);
+    RwDestroyClump(original);
+}
+
+TEST_F(ChunkFileTest, WritingRefusesWhatCouldNotBeReadBack) {
+    Clump* original = make_clump();
+    Stream* s = RwOpenStream(kRwStreamMemory, kRwStreamWrite, nullptr);
+    // Only a whole hierarchy is written.
+    EXPECT_EQ(RwWriteChunk(s, kRwChunkCLUM, original->first_child, 0), 0);
+    RwTakeLastError();
+    // An unnamed texture is found by nothing unless its raster travels.
+    Texture* unnamed = make_texture(nullptr, 0);
+    RwSetMaterialTexture(static_cast<Polygon*>(original->drawn->items[1])->material, unnamed);
+    EXPECT_EQ(RwWriteChunk(s, kRwChunkCLUM, original, 0), 0);
+    EXPECT_EQ(RwTakeLastError(), 93);
+    EXPECT_EQ(RwWriteChunk(s, kRwChunkTEXU, unnamed, 0), 0);
+    EXPECT_EQ(RwTakeLastError(), 93);
+    EXPECT_EQ(RwWriteChunk(s, 0x41424344, unnamed, 0), 0);
+    EXPECT_EQ(RwTakeLastError(), 89);
+    EXPECT_EQ(s->position, 0u);   // nothing half-written
+    EXPECT_EQ(RwWriteChunk(s, kRwChunkCLUM, original, kRwChunkRasters), 1);
+    StreamBlock block{};
+    RwCloseStream(s, &block);
+    std::free(block.data);
+    RwDestroyClump(original);
+}
+
+TEST_F(ChunkFileTest, TextSizesAndStructureLengths) {
+    EXPECT_EQ(RwGetChunkSize(kRwChunkSTNG, "abc", 0), 12u);
+    EXPECT_EQ(RwGetChunkSize(kRwChunkSTNG, "abcd", 0), 16u);
+    EXPECT_EQ(RwGetChunkSize(kRwChunkSTNG, nullptr, 0), 8u);
+    EXPECT_EQ(RwGetChunkSize(kRwChunkPALL, nullptr, 0), 1032u);
+    Matrix* m = RwCreateMatrix();
+    EXPECT_EQ(RwGetChunkSize(kRwChunkMATX, m, 0), 80u);
+    float v[3] = {1, 2, 3};
+    EXPECT_EQ(RwGetChunkSize(kRwChunkV3D, v, 0), 28u);
+    EXPECT_EQ(RwGetChunkSize(kRwChunkRECT, v, 0), 32u);
+    EXPECT_EQ(RwGetChunkSize(kRwChunkSTRT, v, 12), 20u);
+
+    // A structure 8 bytes longer than expected, then 4 shorter: the extra
+    // is skipped, the missing part reads as zero, and the next chunk is
+    // read in its place each time.
+    std::vector<uint8_t> file = ChunkBytes()
+                                    .strt({1, 2, 3, 4, 5})
+                                    .text("next")
+                                    .strt({6, 7})
+                                    .text("last")
+                                    .bytes;
+    Reader r(file);
+    uint32_t got[3] = {9, 9, 9};
+    ASSERT_TRUE(RwFindChunk(r.stream, kRwChunkSTRT));
+    ASSERT_EQ(RwReadChunk(r.stream, kRwChunkSTRT, got, 12), 1);
+    EXPECT_EQ(got[2], 3u);
+    char* text = nullptr;
+    ASSERT_TRUE(RwFindChunk(r.stream, kRwChunkSTNG));
+    ASSERT_EQ(RwReadChunk(r.stream, kRwChunkSTNG, &text, 0), 1);
+    EXPECT_STREQ(text, "next");
+    std::free(text);
+    ASSERT_TRUE(RwFindChunk(r.stream, kRwChunkSTRT));
+    ASSERT_EQ(RwReadChunk(r.stream, kRwChunkSTRT, got, 12), 1);
+    EXPECT_EQ(got[1], 7u);
+    EXPECT_EQ(got[2], 0u);
+    ASSERT_TRUE(RwFindChunk(r.stream, kRwChunkSTNG));
+    ASSERT_EQ(RwReadChunk(r.stream, kRwChunkSTNG, &text, 0), 1);
+    EXPECT_STREQ(text, "last");
+    std::free(text);
+    RwDestroyMatrix(m);
+}
+
+TEST_F(ChunkFileTest, FindChunkSkipsOthersAndStopsAtTheEnd) {
+    std::vector<uint8_t> file =
+        ChunkBytes().chunk(kRwChunkRAST, ChunkBytes().words({1, 2, 3})).chunk(kRwChunkDATA, ChunkBytes().word(77)).bytes;
+    Reader r(file);
+    ASSERT_EQ(RwFindChunk(r.stream, kRwChunkDATA), 1);
+    StreamBlock data{};
+    ASSERT_EQ(RwReadChunk(r.stream, kRwChunkDATA, &data, 0), 1);
+    EXPECT_EQ(data.size, 4u);
+    EXPECT_EQ(data.data[3], 77);
+    std::free(data.data);
+    EXPECT_EQ(RwFindChunk(r.stream, kRwChunkTEXU), 0);
+    EXPECT_EQ(RwTakeLastError(), 88);
+}
+
+TEST_F(ChunkFileTest, TextureSetReadWithFlag8GivesNewTexturesEvenForKnownNames) {
+    Texture* a = make_texture("brick", 1);
+    Texture* b = make_texture("stone", 50, 3);
+    RwSetTextureFrameStep(b, -1);
+    RwSetTextureFrame(b, 2);
+    std::vector<uint8_t> file = written([&](Stream* s) {
+        EXPECT_EQ(RwWriteChunk(s, kRwChunkTEXU, a, kRwChunkRasters), 1);
+        EXPECT_EQ(RwWriteChunk(s, kRwChunkTEXU, b, kRwChunkRasters), 1);
+    });
+    Reader r(file);
+    std::vector<Texture*> read;
+    Texture* t = nullptr;
+    while (RwFindChunk(r.stream, kRwChunkTEXU) && RwReadChunk(r.stream, kRwChunkTEXU, &t, kRwChunkRasters)) read.push_back(t);
+    EXPECT_EQ(RwTakeLastError(), 88);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_NE(read[1], b);
+    EXPECT_EQ(RwGetTextureName(read[1]), nullptr);   // "stone" was taken
+    EXPECT_EQ(read[1]->frame_count, 3);
+    EXPECT_EQ(read[1]->frame, 2);
+    EXPECT_EQ(read[1]->frame_step, -1);
+    EXPECT_EQ(read[1]->raster->pixels[4 * 4 * 2], b->raster->pixels[4 * 4 * 2]);
+    // Without flag 8 a name finds the texture that is there.
+    ASSERT_EQ(read_first(file, kRwChunkTEXU, &t, 0), 1);
+    EXPECT_EQ(t, a);
+}
+
+// A clump made by hand, one part at a time, for files no writer makes.
+struct HandClump {
+    uint32_t render_kind = 12;
+    uint32_t vertex_count = 11;       // the 8 corner slots and 3 vertices
+    uint32_t vertices_written = 11;
+    uint32_t material_index = 1;
+    uint32_t polygon_vertices = 3;
+    int32_t first_index = 1;          // of the polygon; -7 names corner slot 0
+    bool texture_table = true;
+};
+
+std::vector<uint8_t> hand_clump(const HandClump& h) {
+    ChunkBytes identity;
+    identity.strt({std::bit_cast<uint32_t>(1.0f), 0, 0, 0, 0, std::bit_cast<uint32_t>(1.0f), 0, 0, 0, 0,
+                   std::bit_cast<uint32_t>(1.0f), 0, 0, 0, 0, std::bit_cast<uint32_t>(1.0f)});
+    ChunkBytes materials;
+    materials.strt({1, 40, 0}).words({0, h.render_kind, 1}).reals({1, 0, 0, 1, 0.5f, 0.5f, 0});
+    ChunkBytes vertices;
+    vertices.strt({h.vertex_count, 12, 0});
+    for (uint32_t i = 0; i < h.vertices_written; i++) vertices.reals({static_cast<float>(i % 3), static_cast<float>(i % 5), 0});
+    ChunkBytes polygons;
+    polygons.strt({1, 8, 0}).words({h.material_index, h.polygon_vertices});
+    for (uint32_t i = 0; i < h.polygon_vertices; i++)
+        polygons.word(i == 0 ? static_cast<uint32_t>(h.first_index) : i % 3 + 1);
+    ChunkBytes atom;
+    atom.strt({1, 4, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, std::bit_cast<uint32_t>(1.0f)})
+        .chunk(kRwChunkMATX, identity)
+        .chunk(kRwChunkMATX, identity)
+        .chunk(kRwChunkVLST, vertices)
+        .chunk(kRwChunkPLST, polygons);
+    ChunkBytes clump;
+    clump.chunk(kRwChunkRALT, ChunkBytes().strt({0, 0, 0}));
+    if (h.texture_table) clump.chunk(kRwChunkTELT, ChunkBytes().strt({0, 16, 0}));
+    clump.chunk(kRwChunkMALT, materials).chunk(kRwChunkATOM, atom);
+    return ChunkBytes().chunk(kRwChunkCLUM, clump).bytes;
+}
+
+TEST_F(ChunkFileTest, HandMadeClumpsAreCheckedAgainstTheirBodies) {
+    struct Case {
+        const char* what;
+        std::function<void(HandClump&)> change;
+        int32_t result;
+        int32_t error;
+    } cases[] = {
+        {"as made", [](HandClump&) {}, 1, 0},
+        {"a polygon over corner slot 0", [](HandClump& h) { h.first_index = -7; }, 1, 0},
+        {"no material of index 0", [](HandClump& h) { h.material_index = 0; }, 1, 1},
+        {"no material of index 5", [](HandClump& h) { h.material_index = 5; }, 1, 1},
+        {"render kind beyond the renderers", [](HandClump& h) { h.render_kind = 64; }, 0, 90},
+        {"fewer slots than the corners", [](HandClump& h) { h.vertex_count = h.vertices_written = 7; }, 0, 90},
+        {"more vertices than the body holds", [](HandClump& h) { h.vertex_count = 1000; }, 0, 90},
+        {"a polygon of 256 vertices", [](HandClump& h) { h.polygon_vertices = 256; }, 0, 90},
+        {"a polygon of one vertex", [](HandClump& h) { h.polygon_vertices = 1; }, 0, 90},
+        {"no texture table in its place", [](HandClump& h) { h.texture_table = false; }, 0, 90},
+    };
+    for (const Case& c : cases) {
+        HandClump h;
+        c.change(h);
+        // A valid clump follows: a failed read must not reach into it.
+        std::vector<uint8_t> file = hand_clump(h);
+        std::vector<uint8_t> next = hand_clump(HandClump());
+        file.insert(file.end(), next.begin(), next.end());
+        Clump* read = nullptr;
+        Reader r(file);
+        ASSERT_TRUE(RwFindChunk(r.stream, kRwChunkCLUM));
+        EXPECT_EQ(RwReadChunk(r.stream, kRwChunkCLUM, &read, 0), c.result) << c.what;
+        EXPECT_EQ(RwTakeLastError(), c.error) << c.what;
+        if (c.result) {
+            EXPECT_EQ(RwGetClumpVertexCount(read), 3) << c.what;
+            ASSERT_EQ(read->drawn->count, 1) << c.what;
+            Material* m = static_cast<Polygon*>(read->drawn->items[0])->material;
+            // A missing material leaves the polygon the current one.
+            EXPECT_EQ(m == RwGetCurrentMaterial(), c.error == 1) << c.what;
+            Polygon* p = static_cast<Polygon*>(read->drawn->items[0]);
+            EXPECT_EQ(p->vertices[0] == &read->vertices->vertices[0], h.first_index == -7) << c.what;
+            EXPECT_EQ(p->vertices[1], &read->vertices->vertices[kRwBoxCorners + 1]) << c.what;
+            RwDestroyClump(read);
+        }
+    }
+}
+
+TEST_F(ChunkFileTest, BadTextsRastersAndTexturesAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        uint32_t id;
+        int32_t error;
+    } cases[] = {
+        {"text without its end", ChunkBytes().chunk(kRwChunkSTNG, ChunkBytes().raw({'a', 'b', 'c', 'd'})).bytes,
+         kRwChunkSTNG, 90},
+        {"raster rows past the data",
+         ChunkBytes()
+             .chunk(kRwChunkRAST, ChunkBytes().strt({4, 4, 8, 4}).chunk(kRwChunkDATA, ChunkBytes().words({0, 0})))
+             .bytes,
+         kRwChunkRAST, 90},
+        {"raster rows narrower than their pixels",
+         ChunkBytes()
+             .chunk(kRwChunkRAST, ChunkBytes().strt({400000, 1, 8, 0}).chunk(kRwChunkDATA, ChunkBytes()))
+             .bytes,
+         kRwChunkRAST, 90},
+        {"raster of another depth",
+         ChunkBytes()
+             .chunk(kRwChunkRAST, ChunkBytes().strt({1, 1, 16, 4}).chunk(kRwChunkDATA, ChunkBytes().word(0)))
+             .bytes,
+         kRwChunkRAST, 24},
+        {"texture without name or raster", ChunkBytes().chunk(kRwChunkTEXU, ChunkBytes().strt({0, 1, 0, 1}).text("")).bytes,
+         kRwChunkTEXU, 94},
+        {"chunk longer than the stream", ChunkBytes().word(kRwChunkDATA).word(0xFFFFFFF0u).word(1).bytes, kRwChunkDATA,
+         88},
+    };
+    for (const Case& c : cases) {
+        void* out[4] = {};
+        EXPECT_EQ(read_first(c.file, c.id, out, 0), 0) << c.what;
+        EXPECT_EQ(RwTakeLastError(), c.error) << c.what;
+    }
+    void* out = nullptr;
+    Reader r(cases[0].file);
+    EXPECT_EQ(RwReadChunk(r.stream, 0x41424344, &out, 0), 0);
+    EXPECT_EQ(RwTakeLastError(), 89);
+}
+
+// Every cut and every damaged byte of a real file reads as an error or as
+// some clump, never past the data (ASan watches).
+TEST_F(ChunkFileTest, TruncatedAndDamagedFilesNeverCrash) {
+    constexpr int32_t kAll = kRwChunkNormals | kRwChunkUV | kRwChunkShades | kRwChunkRasters | kRwChunkTags;
+    Clump* original = make_clump();
+    std::vector<uint8_t> file = write_chunk(kRwChunkCLUM, original, kAll);
+    RwDestroyClump(original);
+    for (size_t n = 0; n < file.size(); n++) {
+        std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(n));
+        Clump* read = nullptr;
+        EXPECT_EQ(read_first(cut, kRwChunkCLUM, &read, kAll), 0) << n;
+        EXPECT_NE(RwTakeLastError(), 0) << n;
+    }
+    for (size_t i = 0; i < file.size(); i++) {
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x7F}}) {
+            std::vector<uint8_t> damaged = file;
+            damaged[i] = value;
+            Clump* read = nullptr;
+            if (read_first(damaged, kRwChunkCLUM, &read, kAll)) RwDestroyClump(read);
+            RwTakeLastError();
+        }
+    }
+}
+
+}  // namespace
