@@ -16,6 +16,7 @@
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_value_list.h"
 #include "engine/files/rw_chunk.h"
+#include "engine/files/rw_model.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ const RwModule kOpenOrder[] = {
     {"clumps", RwOpenClumpModule, RwCloseClumpModule},
     {"cameras", RwOpenCameraModule, RwCloseCameraModule},
     {"lights", RwOpenLightModule, RwCloseLightModule},
+    {"shape scripts and modelling", RwOpenScriptModule, RwCloseScriptModule},
 };
 
 // Close order: splines (no open), shape scripts, scenes, lights, cameras,
@@ -45,6 +47,7 @@ const RwModule kOpenOrder[] = {
 // tables. Shape scripts close before scenes although they open after.
 const RwModule kCloseOrder[] = {
     {"splines", nullptr, RwCloseSplines},
+    {"shape scripts and modelling", RwOpenScriptModule, RwCloseScriptModule},
     {"lights", RwOpenLightModule, RwCloseLightModule},
     {"cameras", RwOpenCameraModule, RwCloseCameraModule},
     {"clumps", RwOpenClumpModule, RwCloseClumpModule},
