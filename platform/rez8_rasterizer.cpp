@@ -14,7 +14,7 @@ namespace {
 
 // Interpolated values: the shade, the texel position (divided by z when
 // perspective-correct), 1 / z and the device depth.
-enum { kShade, kU, kV, kW, kDepth, kAttributes };
+enum { kAtShade, kAtU, kAtV, kAtW, kAtDepth, kAttributes };
 
 struct Prepared {
     int32_t x, y;
@@ -30,7 +30,6 @@ struct Crossing {
 constexpr int32_t kHalf = 0x8000;
 constexpr int32_t kOne = 0x10000;
 constexpr int32_t kTextureMask = kRez8TextureSize - 1;
-constexpr int kPerspectiveRun = 16;
 constexpr int32_t kMaxShade = (kRez8ShadeLevels << 16) - 1;
 
 // ceil(n / d) for d > 0.
@@ -157,15 +156,15 @@ struct Spanner {
         // pixel between reads an existing table.
         int32_t shade = 0, shade_step = 0;
         if constexpr (kGouraud) {
-            int32_t first = std::clamp(to_fixed(start[kShade]), 0, kMaxShade);
-            int32_t last = std::clamp(to_fixed(start[kShade] + (count - 1) * step[kShade]), 0, kMaxShade);
+            int32_t first = std::clamp(to_fixed(start[kAtShade]), 0, kMaxShade);
+            int32_t last = std::clamp(to_fixed(start[kAtShade] + (count - 1) * step[kAtShade]), 0, kMaxShade);
             shade = first;
             shade_step = count > 1 ? (last - first) / (count - 1) : 0;
         }
         int64_t depth = 0, depth_step = 0;
         if constexpr (kDepth) {
-            depth = to_depth(start[kDepth]);
-            depth_step = static_cast<int64_t>(step[kDepth]);
+            depth = to_depth(start[kAtDepth]);
+            depth_step = static_cast<int64_t>(step[kAtDepth]);
         }
 
         auto put = [&](int i, uint32_t u, uint32_t v) {
@@ -186,34 +185,22 @@ struct Spanner {
         };
 
         if constexpr (kTexture && kPerspective) {
-            double uw = start[kU], vw = start[kV], w = start[kW];
-            double u_now = uw / w, v_now = vw / w;
-            for (int i = 0; i < count;) {
-                int run = std::min(kPerspectiveRun, count - i);
-                uw += run * step[kU];
-                vw += run * step[kV];
-                w += run * step[kW];
-                double u_next = uw / w, v_next = vw / w;
-                uint32_t u = static_cast<uint32_t>(to_fixed(u_now));
-                uint32_t v = static_cast<uint32_t>(to_fixed(v_now));
-                uint32_t du = static_cast<uint32_t>(to_fixed((u_next - u_now) / run));
-                uint32_t dv = static_cast<uint32_t>(to_fixed((v_next - v_now) / run));
-                for (int end = i + run; i < end; ++i) {
-                    put(i, u, v);
-                    u += du;
-                    v += dv;
-                    advance();
-                }
-                u_now = u_next;
-                v_now = v_next;
+            double uw = start[kAtU], vw = start[kAtV], w = start[kAtW];
+            for (int i = 0; i < count; ++i) {
+                double z = 1.0 / w;
+                put(i, static_cast<uint32_t>(to_fixed(uw * z)), static_cast<uint32_t>(to_fixed(vw * z)));
+                uw += step[kAtU];
+                vw += step[kAtV];
+                w += step[kAtW];
+                advance();
             }
         } else {
             uint32_t u = 0, v = 0, du = 0, dv = 0;
             if constexpr (kTexture) {
-                u = static_cast<uint32_t>(to_fixed(start[kU]));
-                v = static_cast<uint32_t>(to_fixed(start[kV]));
-                du = static_cast<uint32_t>(to_fixed(step[kU]));
-                dv = static_cast<uint32_t>(to_fixed(step[kV]));
+                u = static_cast<uint32_t>(to_fixed(start[kAtU]));
+                v = static_cast<uint32_t>(to_fixed(start[kAtV]));
+                du = static_cast<uint32_t>(to_fixed(step[kAtU]));
+                dv = static_cast<uint32_t>(to_fixed(step[kAtV]));
             }
             for (int i = 0; i < count; ++i) {
                 put(i, u, v);
@@ -306,18 +293,18 @@ void rez8_fill_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int
         Prepared& p = prepared[i];
         p.x = v.x;
         p.y = v.y;
-        p.a[kShade] = std::clamp(v.shade, 0, 31 << 16) / 65536.0;
-        p.a[kU] = v.u / 65536.0 * kRez8TextureSize;
-        p.a[kV] = v.v / 65536.0 * kRez8TextureSize;
-        p.a[kW] = 1.0;
-        p.a[kDepth] = v.depth;
+        p.a[kAtShade] = std::clamp(v.shade, 0, 31 << 16) / 65536.0;
+        p.a[kAtU] = v.u / 65536.0 * kRez8TextureSize;
+        p.a[kAtV] = v.v / 65536.0 * kRez8TextureSize;
+        p.a[kAtW] = 1.0;
+        p.a[kAtDepth] = v.depth;
     }
     if (perspective) {
         for (int i = 0; i < count; ++i) {
             double w = 1.0 / vertices[i].z;
-            prepared[i].a[kW] = w;
-            prepared[i].a[kU] *= w;
-            prepared[i].a[kV] *= w;
+            prepared[i].a[kAtW] = w;
+            prepared[i].a[kAtU] *= w;
+            prepared[i].a[kAtV] *= w;
         }
     }
     size_t flags = 0;

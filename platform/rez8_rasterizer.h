@@ -8,8 +8,8 @@
 // polygons that share an edge cover every pixel along it exactly once.
 //
 // Colours: flat or per-vertex (Gouraud) shades through the shade tables;
-// textures (texel 0 see-through) affine, or perspective-correct with an
-// exact divide every 16 pixels; see-through surfaces through a blend table;
+// textures (texel 0 see-through) affine, or perspective-correct with a
+// divide at every pixel; see-through surfaces through a blend table;
 // an optional depth test against a depth buffer (larger is nearer).
 #pragma once
 
