@@ -28,6 +28,12 @@ Clump* RwGetClumpScreenRect(Clump* clump, Camera* camera, int32_t* x, int32_t* y
 // would.
 void RwDrawCurrentClumpPolygons();
 
+// Axis-aligned clumps: turns the world matrix toward the camera for one
+// render or pick (the true matrix is kept aside), and puts it back.
+// Nothing for a clump without alignment.
+void RwAlignClumpToCamera(Clump* clump, const Camera* camera);
+void RwRestoreClumpAlignment(Clump* clump);
+
 // Hooks of the user-draw attachments: queueing a drawn clump's user-draws
 // on the camera (none: the clump has none to queue).
 void RwSetClumpUserDrawHook(void (*queue)(Clump* clump, const RwRect* rect, Camera* camera));
