@@ -111,3 +111,64 @@ inline Rez8Style plain(uint8_t colour) {
 }
 
 }  // namespace rez8_test
+
+#include "engine/core/rw_camera.h"
+#include "engine/core/rw_raster.h"
+#include "platform/pointer.h"
+#include "platform/rez8_driver.h"
+
+namespace rez8_test {
+
+// The driver bound to a table of its own, its display open at 640 x 480.
+class DriverTest : public testing::Test {
+protected:
+    void SetUp() override {
+        vga_reset();
+        pointer_reset();
+        table_ = {};
+        ASSERT_EQ(rez8_driver_init(&table_), 1);
+        DisplayOption options[] = {{1003, 8}, {1001, 640}, {1002, 480}};
+        int32_t status = -1;
+        ASSERT_EQ(table_.openDisplay(&table_, &status, 3, options), 1);
+    }
+    void TearDown() override {
+        table_.closeDisplay(&table_);
+        table_.releaseDevice(&table_);
+        vga_reset();
+        pointer_reset();
+    }
+    int32_t control(int32_t code, int32_t index, void* buffer, int32_t size) {
+        return table_.control(code, index, buffer, size);
+    }
+    template <class T>
+    int32_t control(int32_t code, T* record) {
+        return table_.control(code, 0, record, static_cast<int32_t>(sizeof *record));
+    }
+    uint8_t& screen(int x, int y) { return vga_page_pixels(vga_display_page())[y * vga_width() + x]; }
+
+    DeviceTable table_{};
+};
+
+// A camera record as the engine makes it, over a raster the driver sizes,
+// with a viewport; destroyed through the driver.
+struct TestCamera {
+    Raster raster{};
+    Camera camera{};
+    DeviceTable* table;
+
+    TestCamera(DeviceTable* t, int32_t width, int32_t height, RwRect viewport) : table(t) {
+        camera.raster = camera.creation_raster = &raster;
+        camera.owns_raster = 1;
+        camera.viewport = viewport;
+        camera.projection = kRwPerspective;
+        camera.projection_scale[0] = viewport.width * 65536.0f;
+        camera.projection_scale[1] = viewport.height * 65536.0f;
+        created = table->createCamera(&camera, width, height) != 0;
+    }
+    ~TestCamera() { table->destroyCamera(&camera); }
+    uint8_t& pixel(int x, int y) { return raster.pixels[y * raster.stride + x]; }
+
+    bool created = false;
+};
+
+}  // namespace rez8_test
