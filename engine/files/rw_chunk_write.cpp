@@ -5,6 +5,7 @@
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_clump.h"
 #include "engine/core/rw_error.h"
+#include "engine/core/rw_light.h"
 #include "engine/core/rw_material.h"
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_raster.h"
@@ -142,6 +143,26 @@ void put_camera_body(ChunkWriter& w, const void* object, int32_t flags) {
     if (with_backdrop) RwPutChunk(w, kRwChunkRAST, RwPutRasterBody, backdrop, flags);
 }
 
+void put_light_body(ChunkWriter& w, const void* object, int32_t flags) {
+    const auto* l = static_cast<const Light*>(object);
+    uint32_t s[14] = {word(l->type),
+                      word(l->state),
+                      RwFloatBits(l->radius),
+                      RwFloatBits(l->clump_radius),
+                      RwFloatBits(l->clump_radius_squared),
+                      RwFloatBits(l->cutoff_squared),
+                      RwFloatBits(l->cone),
+                      0u,
+                      RwFloatBits(l->colour[0]),
+                      RwFloatBits(l->colour[1]),
+                      RwFloatBits(l->colour[2]),
+                      RwFloatBits(l->clump_direction.x),
+                      RwFloatBits(l->clump_direction.y),
+                      RwFloatBits(l->clump_direction.z)};
+    RwPutStruct(w, s, 14);
+    RwPutChunk(w, kRwChunkMATX, RwPutMatrixBody, &l->matrix, flags);
+}
+
 ChunkBodyEmitter emitter_of(uint32_t id) {
     switch (id) {
     case kRwChunkCLUM: return RwPutClumpBody;
@@ -149,6 +170,7 @@ ChunkBodyEmitter emitter_of(uint32_t id) {
     case kRwChunkTEXU: return put_texture_body;
     case kRwChunkMATR: return put_material_body;
     case kRwChunkCAME: return put_camera_body;
+    case kRwChunkLITE: return put_light_body;
     case kRwChunkMATX: return RwPutMatrixBody;
     case kRwChunkV3D: return put_v3d_body;
     case kRwChunkRECT: return put_rect_body;
@@ -316,7 +338,8 @@ void RwPutMatrixBody(ChunkWriter& w, const void* object, int32_t) {
 
 int32_t RwWriteChunk(Stream* stream, uint32_t id, const void* object, int32_t flags) {
     if (!emitter_of(id)) {
-        RwSetLastError(89);
+        // Scenes wait for the scene module.
+        RwSetLastError(id == kRwChunkSCEN ? 49 : 89);
         return 0;
     }
     if (!stream) {

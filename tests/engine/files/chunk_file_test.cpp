@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/rw_camera.h"
 #include "engine/core/rw_clump.h"
+#include "engine/core/rw_light.h"
 #include "engine/core/rw_material.h"
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_pointer_array.h"
@@ -307,6 +309,56 @@ TEST_F(ChunkFileTest, TextureSetReadWithFlag8GivesNewTexturesEvenForKnownNames) 
     // Without flag 8 a name finds the texture that is there.
     ASSERT_EQ(read_first(file, kRwChunkTEXU, &t, 0), 1);
     EXPECT_EQ(t, a);
+}
+
+TEST_F(ChunkFileTest, CamerasAndLightsRoundTrip) {
+    Camera* camera = RwCreateCamera(0, 0, nullptr);
+    ASSERT_NE(camera, nullptr);
+    RwSetCameraProjection(camera, kRwParallel);
+    RwSetCameraNearClip(camera, 1.0f);
+    RwSetCameraFarClip(camera, 100.0f);
+    RwSetCameraViewWindow(camera, 2.0f, 1.5f);
+    RwSetCameraViewOffset(camera, 0.25f, -0.5f);
+    RwSetCameraBackgroundColor(camera, 0.5f, 0.25f, 0.0f);
+    RwSetCameraPosition(camera, 1, 2, 3);
+    Light* light = RwCreateLight(kRwPointLight, 4, 5, 6, 0.5f);
+    RwSetLightRadius(light, 3.0f);
+    RwSetLightState(light, kRwOff);
+    std::vector<uint8_t> file = written([&](Stream* s) {
+        EXPECT_EQ(RwWriteChunk(s, kRwChunkCAME, camera, 0), 1);
+        EXPECT_EQ(RwWriteChunk(s, kRwChunkLITE, light, 0), 1);
+    });
+    EXPECT_EQ(file.size(), RwGetChunkSize(kRwChunkCAME, camera, 0) + RwGetChunkSize(kRwChunkLITE, light, 0));
+
+    Camera* c = nullptr;
+    ASSERT_EQ(read_first(file, kRwChunkCAME, &c, 0), 1) << RwPeekLastError();
+    EXPECT_EQ(RwGetCameraProjection(c), kRwParallel);
+    EXPECT_FLOAT_EQ(RwGetCameraNearClip(c), 1.0f);
+    EXPECT_FLOAT_EQ(RwGetCameraFarClip(c), 100.0f);
+    float w = 0, h = 0;
+    RwGetCameraViewWindow(c, &w, &h);
+    EXPECT_FLOAT_EQ(w, 2.0f);
+    EXPECT_FLOAT_EQ(h, 1.5f);
+    RwV3d v{};
+    RwGetCameraViewOffset(c, &v);
+    EXPECT_FLOAT_EQ(v.y, -0.5f);
+    RwGetCameraPosition(c, &v);
+    EXPECT_FLOAT_EQ(v.z, 3.0f);
+    RwGetCameraBackgroundColor(c, &v);
+    EXPECT_NEAR(v.y, 0.25f, 1.0f / 256);
+
+    Light* l = nullptr;
+    ASSERT_EQ(read_first(file, kRwChunkLITE, &l, 0), 1) << RwPeekLastError();
+    EXPECT_EQ(RwGetLightType(l), kRwPointLight);
+    EXPECT_EQ(RwGetLightState(l), kRwOff);
+    EXPECT_FLOAT_EQ(RwGetLightRadius(l), 3.0f);
+    EXPECT_FLOAT_EQ(l->colour[1], light->colour[1]);
+    RwGetLightPosition(l, &v);
+    EXPECT_FLOAT_EQ(v.y, 5.0f);
+    RwDestroyLight(l);
+    RwDestroyLight(light);
+    RwDestroyCamera(c);
+    RwDestroyCamera(camera);
 }
 
 // A clump made by hand, one part at a time, for files no writer makes.
