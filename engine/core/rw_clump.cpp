@@ -170,7 +170,7 @@ Clump* for_all_polygons(Clump* clump, bool have_callback, Call call) {
     if (!null_check(clump) || !null_check(have_callback)) return nullptr;
     int32_t count = 0;
     Polygon** snapshot = RwSnapshotClumpPolygons(clump, &count);
-    if (!snapshot) return count == 0 && RwPeekLastError() == 0 ? clump : nullptr;
+    if (!snapshot) return count == 0 ? clump : nullptr;
     HeldError held;
     for (int32_t i = 0; i < count; i++) {
         call(snapshot[i]);
@@ -241,8 +241,7 @@ int32_t copy_vertices(Clump* target, const Clump* source, const Matrix* matrix, 
 bool copy_polygons(Clump* target, const Clump* source, int32_t first) {
     int32_t count = 0;
     Polygon** snapshot = RwSnapshotClumpPolygons(source, &count);
-    if (!snapshot && count != 0) return false;
-    if (!snapshot) return RwPeekLastError() == 0;
+    if (!snapshot) return count == 0;
     target->lock++;
     bool ok = true;
     int32_t indices[kRwMaxPolygonVertices + 1];
@@ -658,7 +657,7 @@ Clump* set_sampling(Clump* clump, int32_t value, int32_t* stored, SetPolygon set
     *stored = value;
     int32_t count = 0;
     Polygon** snapshot = RwSnapshotClumpPolygons(clump, &count);
-    if (!snapshot) return count == 0 && RwPeekLastError() == 0 ? clump : nullptr;
+    if (!snapshot) return count == 0 ? clump : nullptr;
     for (int32_t i = 0; i < count; i++) set_polygon(snapshot[i], value);
     std::free(snapshot);
     return clump;
@@ -761,7 +760,10 @@ int32_t RwGetClumpAxisAlignment(const Clump* clump) { return null_check(clump) ?
 
 Polygon** RwSnapshotClumpPolygons(const Clump* clump, int32_t* count) {
     *count = 0;
-    if (!null_check(clump)) return nullptr;
+    if (!null_check(clump)) {
+        *count = -1;
+        return nullptr;
+    }
     if (clump->polygon_count == 0 && clump->drawn->count == 0) return nullptr;
     auto* snapshot = static_cast<Polygon**>(std::malloc(static_cast<size_t>(clump->drawn->count + 1) * sizeof(Polygon*)));
     if (!snapshot) {

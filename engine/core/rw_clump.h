@@ -203,8 +203,9 @@ Polygon* RwFindClumpPolygonByTag(Clump* clump, int32_t tag);
 Clump* RwFindClumpInHierarchy(Clump* clump, RwClumpPredicate predicate);
 Clump* RwFindClumpInHierarchyWithInt(Clump* clump, RwClumpPredicateInt predicate, int32_t value);
 Clump* RwFindClumpInHierarchyWithFloat(Clump* clump, RwClumpPredicateFloat predicate, float value);
-// The user polygons in snapshot order (a heap block the caller frees);
-// none with error 3 or 96.
+// The user polygons in snapshot order (a heap block the caller frees).
+// None with count 0 for a clump without polygons; none with count -1 and
+// error 3 or 96 on failure.
 Polygon** RwSnapshotClumpPolygons(const Clump* clump, int32_t* count);
 
 // World matrices, brought up lazily from the topmost changed ancestor.

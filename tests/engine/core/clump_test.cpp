@@ -240,6 +240,12 @@ TEST_F(ClumpTest, PolygonWalksAndTagSearchSeeUserPolygons) {
     c->polygon_count = 2;
     EXPECT_EQ(RwGetClumpPolygon(c, 1), nullptr);
     EXPECT_EQ(RwTakeLastError(), 76);
+    // A clump without polygons: nothing called, a pending error kept.
+    Clump* empty = RwCreateClump(0, 0);
+    RwSetLastError(5);
+    EXPECT_EQ(RwForAllClumpPolygons(empty, record_polygon), empty);
+    EXPECT_EQ(RwTakeLastError(), 5);
+    RwDestroyClump(empty);
     RwDestroyClump(c);
 }
 
