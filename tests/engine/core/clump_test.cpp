@@ -37,6 +37,9 @@ TEST_F(ClumpTest, CreationValuesAndGrowth) {
     EXPECT_EQ(RwGetClumpPolygonCount(c), 18);
     // The table grew under the polygons: they point into the new one.
     EXPECT_EQ(drawn(c, 17)->vertices[2], RwGetVertexRecord(c->vertices, 20));
+    // A polygon over a box corner goes with the clump too (checked by ASan).
+    ASSERT_NE(add_polygon(c, {0, 1, 2}), nullptr);
+    EXPECT_EQ(c->vertices->vertices[7].polygon_count, 1);
     EXPECT_EQ(RwDestroyClump(c), 1);
 }
 
