@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/rw_camera.h"
 #include "engine/core/rw_device.h"
-#include "engine/core/rw_engine.h"
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
 #include "platform/dos_files.h"
@@ -47,14 +47,6 @@ int32_t query_device(int32_t code) {
     int32_t answer = 0;
     if (!RwQueryDevice(code, &answer, sizeof answer)) return 0;
     return answer;
-}
-
-// Entries of 4 bytes to the device's palette, as the engine's device
-// palette call hands them on.
-void set_device_palette(int32_t first, int32_t count, const uint8_t* entries) {
-    if (count < 1) return;
-    DeviceTable& device = g_rw_engine->device;
-    if (device.setPalette != nullptr) device.setPalette(first, count, entries);
 }
 
 struct TextSlotSource {
@@ -140,7 +132,8 @@ void load_palette(const char* name) {
         uint8_t entries[kPaletteEntries * kJascEntryBytes] = {};
         int count = read_jasc_palette(name, entries, sizeof entries);
         int32_t room = last - first + 1;
-        set_device_palette(first, count < room ? count : room, entries);
+        // A palette that set nothing leaves the device alone.
+        if (count > 0 && room > 0) RwSetDevicePalette(first, count < room ? count : room, entries);
     }
     resolve_standard_colours();
 }
