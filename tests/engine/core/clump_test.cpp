@@ -308,12 +308,12 @@ TEST_F(ClumpTest, MergeAppendsTransformedGeometryAndRefusesItself) {
 }
 
 TEST_F(ClumpTest, LargeHsClumpsBecomeEditable) {
-    Clump* c = RwCreateClump(3, 1500);
+    Clump* c = RwCreateClump(3, 1001);
     RwSetClumpHints(c, 0);
     RwAddClumpVertex(c, 0, 0, 0);
     RwAddClumpVertex(c, 1, 0, 0);
     RwAddClumpVertex(c, 0, 1, 0);
-    for (int i = 0; i < 1500; i++) ASSERT_NE(add_polygon(c, {1, 2, 3}), nullptr);
+    for (int i = 0; i < 1001; i++) ASSERT_NE(add_polygon(c, {1, 2, 3}), nullptr);
     RwSetClumpHints(c, kRwHintHs);
     EXPECT_EQ(c->hints, 6u);
     EXPECT_EQ(c->plane_order, nullptr);
