@@ -1,0 +1,236 @@
+// The renderers as the engine calls them: polygon records of every render
+// kind drawn into a camera's viewport, in the plain and the sorted set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "engine/core/rw_material.h"
+#include "engine/core/rw_polygon.h"
+#include "engine/core/rw_texture.h"
+#include "engine/core/rw_vertex.h"
+#include "tests/platform/rez8_test_support.h"
+
+using rez8_test::TestCamera;
+
+namespace {
+
+struct Corner {
+    double x, y;          // viewport pixels
+    int32_t shade;        // 16.16
+    double u, v;
+    int32_t depth;
+};
+
+// A polygon record over vertices of its own, with a material.
+class TestPolygon {
+public:
+    TestPolygon(std::initializer_list<Corner> corners, Material* material) : vertices_(corners.size()) {
+        polygon_ = static_cast<Polygon*>(std::calloc(1, sizeof(Polygon) + corners.size() * sizeof(Vertex*)));
+        polygon_->material = material;
+        polygon_->vertex_count = static_cast<uint8_t>(corners.size());
+        size_t i = 0;
+        for (const Corner& c : corners) {
+            Vertex& v = vertices_[i];
+            v.screen_x = static_cast<int32_t>(c.x * 65536.0);
+            v.screen_y = static_cast<int32_t>(c.y * 65536.0);
+            v.shade[0] = c.shade;
+            v.u = static_cast<int32_t>(c.u * 65536.0);
+            v.v = static_cast<int32_t>(c.v * 65536.0);
+            v.depth = c.depth;
+            v.camera_position = {0.0f, 0.0f, 1.0f};
+            polygon_->vertices[i++] = &v;
+        }
+    }
+    ~TestPolygon() { std::free(polygon_); }
+    Polygon* get() { return polygon_; }
+    void facet(int32_t shade) { polygon_->facet_shade[0] = shade; }
+
+private:
+    std::vector<Vertex> vertices_;
+    Polygon* polygon_;
+};
+
+Corner corner(double x, double y, int32_t shade = 31 << 16, double u = 0, double v = 0, int32_t depth = 0x1000000) {
+    return {x, y, shade, u, v, depth};
+}
+
+class Rez8RenderersTest : public rez8_test::DriverTest {
+protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        rez8_test::use_ramp_palette();
+        camera_ = std::make_unique<TestCamera>(&table_, 64, 48, RwRect{10, 5, 40, 30});
+        material_.opacity = 255;
+        int32_t red[3] = {65535, 0, 0};
+        material_.device_colour = table_.colorToDevice(red);
+        table_.beginCameraUpdate(&camera_->camera, 0);
+    }
+    void TearDown() override {
+        table_.endCameraUpdate(&camera_->camera);
+        camera_.reset();
+        DriverTest::TearDown();
+    }
+    int32_t draw(int kind, TestPolygon& p, bool sorted = false) {
+        material_.render_kind = static_cast<uint32_t>(kind);
+        RwRenderPolygonFn fn = sorted ? table_.renderPolygonSorted[kind] : table_.renderPolygon[kind];
+        return fn(p.get(), 0);
+    }
+    // A viewport pixel of the camera's raster.
+    uint8_t at(int x, int y) { return camera_->pixel(10 + x, 5 + y); }
+    int drawn() {
+        int n = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) n += camera_->pixel(x, y) != 0;
+        return n;
+    }
+
+    std::unique_ptr<TestCamera> camera_;
+    Material material_{};
+};
+
+}  // namespace
+
+TEST_F(Rez8RenderersTest, SolidKindsDrawTheMaterialColourShadedByFacetOrVertex) {
+    TestPolygon square({corner(0, 0), corner(8, 0), corner(8, 4), corner(0, 4)}, &material_);
+    square.facet(31 << 16);
+    draw(12, square);
+    EXPECT_EQ(at(0, 0), 127);
+    EXPECT_EQ(at(7, 3), 127);
+    EXPECT_EQ(camera_->pixel(9, 5), 0) << "screen positions are relative to the viewport";
+    EXPECT_EQ(drawn(), 32);
+    square.facet((15 << 16) | 0x8000);
+    draw(8, square);
+    EXPECT_EQ(at(3, 2), rez8_shade_table(15)[127]);
+
+    TestPolygon ramp({corner(0, 10, 0), corner(31, 10, 31 << 16), corner(31, 11, 31 << 16), corner(0, 11, 0)},
+                     &material_);
+    draw(13, ramp);
+    for (int x = 0; x < 31; ++x) ASSERT_EQ(at(x, 10), rez8_shade_table(x)[127]) << x;
+    // Kind 9 is the vertex-shaded twin of 8.
+    draw(9, ramp);
+    EXPECT_EQ(at(20, 10), rez8_shade_table(20)[127]);
+}
+
+TEST_F(Rez8RenderersTest, SeeThroughKindsMixWithTheRasterBeneath) {
+    int32_t blue[3] = {0, 0, 65535};
+    Material under{};
+    under.opacity = 255;
+    under.device_colour = table_.colorToDevice(blue);
+    TestPolygon back({corner(0, 0), corner(8, 0), corner(8, 8), corner(0, 8)}, &under);
+    back.facet(31 << 16);
+    under.render_kind = 12;
+    table_.renderPolygon[12](back.get(), 0);
+    ASSERT_EQ(at(2, 2), 255);
+    TestPolygon front({corner(4, 0), corner(12, 0), corner(12, 8), corner(4, 8)}, &material_);
+    front.facet(31 << 16);
+    material_.opacity = 128;
+    draw(14, front);
+    EXPECT_EQ(at(6, 2), rez8_blend_table(128)[(127 << 8) | 255]);
+    EXPECT_EQ(at(10, 2), rez8_blend_table(128)[127 << 8]);
+    EXPECT_EQ(at(2, 2), 255);
+}
+
+TEST_F(Rez8RenderersTest, TexturedKindsTakeTheCurrentFrameAndHonourTheLitAndForeshortenModes) {
+    // Two frames: frame 0 all 40, frame 1 all 41.
+    std::vector<uint8_t> pixels(64 * 128);
+    std::fill(pixels.begin(), pixels.begin() + 64 * 64, 40);
+    std::fill(pixels.begin() + 64 * 64, pixels.end(), 41);
+    Raster raster{};
+    raster.pixels = pixels.data();
+    raster.width = 64;
+    raster.height = 128;
+    raster.depth = 8;
+    raster.stride = 64;
+    Texture texture{};
+    texture.raster = &raster;
+    texture.frame_count = 2;
+    texture.frame = 1;
+    texture.frame_pixels = pixels.data() + 64 * 64;
+    material_.texture = &texture;
+    material_.mode_bits = 0;
+    TestPolygon square({corner(0, 0, 31 << 16, 0, 0), corner(8, 0, 31 << 16, 1, 0), corner(8, 8, 31 << 16, 1, 1),
+                        corner(0, 8, 31 << 16, 0, 1)},
+                       &material_);
+    square.facet(10 << 16);
+    draw(20, square);
+    EXPECT_EQ(at(3, 3), 41) << "unlit: the texel itself";
+    material_.mode_bits = kRwTextureLit;
+    draw(20, square);
+    EXPECT_EQ(at(3, 3), rez8_shade_table(10)[41]);
+    draw(21, square);
+    EXPECT_EQ(at(3, 3), rez8_shade_table(31)[41]) << "vertex-lit: the vertices' shades";
+    material_.mode_bits = kRwTextureForeshorten;
+    draw(20, square);
+    EXPECT_EQ(at(3, 3), 41);
+    material_.opacity = 64;
+    draw(22, square);
+    EXPECT_EQ(at(3, 3), rez8_blend_table(64)[(41 << 8) | 41]);
+    // A texture without pixels draws the plain colour.
+    texture.frame_pixels = nullptr;
+    material_.opacity = 255;
+    material_.mode_bits = kRwTextureLit;
+    draw(20, square);
+    EXPECT_EQ(at(3, 3), rez8_shade_table(10)[127]);
+}
+
+TEST_F(Rez8RenderersTest, PointAndWireKindsDrawVerticesAndOutlines) {
+    TestPolygon triangle({corner(2.5, 2.5), corner(12.5, 2.5), corner(2.5, 9.5)}, &material_);
+    triangle.facet(31 << 16);
+    draw(0, triangle);
+    EXPECT_EQ(drawn(), 3);
+    EXPECT_EQ(at(12, 2), 127);
+    draw(4, triangle);
+    EXPECT_EQ(at(7, 2), 127);
+    EXPECT_EQ(at(2, 6), 127);
+    EXPECT_EQ(at(5, 5), 0) << "an outline leaves the inside alone";
+    draw(5, triangle);
+    EXPECT_EQ(at(7, 2), 127);
+}
+
+TEST_F(Rez8RenderersTest, TheSortedSetDrawsInsideItsRectanglesAndKeepsTheNearestSurface) {
+    TestPolygon nearer({corner(0, 0, 31 << 16, 0, 0, 0x6000000), corner(20, 0, 31 << 16, 0, 0, 0x6000000),
+                        corner(20, 20, 31 << 16, 0, 0, 0x6000000), corner(0, 20, 31 << 16, 0, 0, 0x6000000)},
+                       &material_);
+    nearer.facet(31 << 16);
+    Material green_material = material_;
+    int32_t green[3] = {0, 65535, 0};
+    green_material.device_colour = table_.colorToDevice(green);
+    TestPolygon farther({corner(5, 5, 31 << 16, 0, 0, 0x2000000), corner(36, 5, 31 << 16, 0, 0, 0x2000000),
+                         corner(36, 25, 31 << 16, 0, 0, 0x2000000), corner(5, 25, 31 << 16, 0, 0, 0x2000000)},
+                        &green_material);
+    farther.facet(31 << 16);
+    RwRect first{0, 0, 16, 16}, second{16, 0, 16, 30};
+    table_.beginRectangle(&first);
+    table_.beginRectangle(&second);
+    draw(12, nearer, true);
+    green_material.render_kind = 12;
+    table_.renderPolygonSorted[12](farther.get(), 0);
+    EXPECT_EQ(at(10, 10), 127) << "the nearer stays though drawn first";
+    EXPECT_EQ(at(25, 10), 191);
+    EXPECT_EQ(at(34, 10), 0) << "outside the rectangles nothing is drawn";
+    EXPECT_EQ(at(10, 22), 191);
+    // The plain set paints over in call order.
+    table_.renderPolygon[12](farther.get(), 0);
+    EXPECT_EQ(at(10, 10), 191);
+    EXPECT_EQ(at(34, 10), 191);
+    // A rectangle after drawing starts afresh: the old depths are gone.
+    RwRect again{0, 0, 40, 30};
+    table_.beginRectangle(&again);
+    table_.renderPolygonSorted[12](farther.get(), 0);
+    draw(12, nearer, true);
+    EXPECT_EQ(at(10, 10), 127);
+}
+
+TEST_F(Rez8RenderersTest, NothingIsDrawnOutsideACameraUpdate) {
+    table_.endCameraUpdate(&camera_->camera);
+    TestPolygon square({corner(0, 0), corner(8, 0), corner(8, 4), corner(0, 4)}, &material_);
+    square.facet(31 << 16);
+    draw(12, square);
+    draw(12, square, true);
+    EXPECT_EQ(drawn(), 0);
+    table_.beginCameraUpdate(&camera_->camera, 0);
+}
