@@ -408,14 +408,6 @@ int32_t RwDestroyClump(Clump* clump) {
     for (int32_t i = 0; i < clump->split->count; i++) RwDestroyPolygon(static_cast<Polygon*>(clump->split->items[i]));
     RwDestroyPointerArray(clump->drawn);
     RwDestroyPointerArray(clump->split);
-    // Polygons may be built over the box corners too; the table frees only
-    // its user vertices' polygon arrays.
-    for (int i = 0; i < kRwBoxCorners; i++) {
-        Vertex& corner = clump->vertices->vertices[i];
-        if (corner.polygon_capacity > 0) std::free(corner.polygons);
-        corner.polygons = nullptr;
-        corner.polygon_capacity = corner.polygon_count = 0;
-    }
     clump->vertices->owner = nullptr;
     RwDestroyVertexTable(clump->vertices);
     RwReturnToFreeList(g_clumps, clump);

@@ -82,7 +82,8 @@ VertexTable* RwCreateVertexTable(int32_t n) {
 
 void RwDestroyVertexTable(VertexTable* table) {
     if (!table || table->owner) return;
-    for (int32_t s = kRwBoxCorners; s < table->used; s++)
+    // Polygons may be built over the box corners too: every slot's list goes.
+    for (int32_t s = 0; s < table->used; s++)
         if (table->vertices[s].polygon_capacity > 0) std::free(table->vertices[s].polygons);
     std::free(table);
 }

@@ -148,7 +148,8 @@ TEST_F(DeviceTest, OpenEngineThroughADriverFile) {
     EXPECT_EQ(RwControlDevice(1044, 0, buffer, sizeof buffer), 7);
     ASSERT_EQ(RwCloseEngine(), 1);
     EXPECT_EQ(recording_driver_take_log(),
-              (std::vector<std::string>{"REZrec: control 1044 0 4", "REZrec: closeDisplay", "REZrec: releaseDevice"}));
+              (std::vector<std::string>{"REZrec: control 1044 0 4", "REZrec: colorToDevice", "REZrec: closeDisplay",
+                                        "REZrec: releaseDevice"}));
 }
 
 TEST_F(DeviceTest, NoOptionsOpensTheDisplayWithOneDefault) {
