@@ -8,6 +8,7 @@
 #include "game/shell/fatal_error.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
+#include "game/shell/tick.h"
 #include "game/shell/utility.h"
 #include "game/shell/video_modes.h"
 #include "platform/platform.h"
@@ -37,9 +38,6 @@ bool equals_ignoring_case(const char* a, const char* b) {
 // access instead); what is left is giving free memory back, as the shrink did.
 void check_heap() { malloc_trim(0); }
 
-// The 70 Hz callback from start-up on, until a screen installs its own.
-void tick_idle() {}
-
 // The sound is shut down once, whichever handler comes first.
 void stop_sound_once() {
     static bool stopped = false;
@@ -58,6 +56,8 @@ void scan_cheat_switch(int argc, char** argv) {
 }
 
 void reset_play_cycle() {
+    g_tick_count = 0;
+    g_tick_guard = 0;
     g_quit_program = 0;
 }
 
@@ -102,7 +102,7 @@ void run_vorn(int argc, char** argv) {
     timer_install();
     rt_atexit(timer_remove);
     rt_atexit(stop_sound_once);
-    timer_set_callback(tick_idle, 17045);
+    timer_set_callback(tick_idle, kTickDivisor);
     g_title_shown = 0;
 
     // The play cycle's loop needs the laboratory to run in; until then one
