@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/rw_engine.h"
 #include "engine/core/rw_error.h"
 #include "engine/core/rw_free_list.h"
 
@@ -151,4 +152,10 @@ MetaRect* RwFreeMetaRectList(MetaRect* list) {
         list = next;
     }
     return nullptr;
+}
+
+void RwBeginMetaRectRectangles(const MetaRect* list) {
+    void (*begin)(const RwRect*) = g_rw_engine->device.beginRectangle;
+    if (!begin) return;
+    for (; list; list = list->next) begin(&list->rect);
 }

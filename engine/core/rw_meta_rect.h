@@ -32,3 +32,6 @@ void RwBoundRects(const RwRect* a, const RwRect* b, RwRect* out);
 MetaRect* RwAddMetaRect(MetaRect* list, const RwRect* rect);
 MetaRect* RwSubtractMetaRect(MetaRect* list, const RwRect* rect);
 MetaRect* RwFreeMetaRectList(MetaRect* list);
+// Hands every rectangle of the list, in order, to the driver's
+// beginRectangle.
+void RwBeginMetaRectRectangles(const MetaRect* list);
