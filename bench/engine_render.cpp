@@ -1,0 +1,111 @@
+// The frame loop's engine work: drawing a clump wholly inside the view and
+// one that crosses its edges, and a frame's clear and show of the damage.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/rw_camera.h"
+#include "engine/core/rw_camera_update.h"
+#include "engine/core/rw_clump.h"
+#include "engine/core/rw_clump_render.h"
+#include "engine/core/rw_damage.h"
+#include "engine/core/rw_engine.h"
+#include "engine/core/rw_raster.h"
+#include "engine/core/rw_render_context.h"
+#include "engine/core/rw_vertex.h"
+
+namespace {
+
+int32_t draw_nothing(Polygon*, int32_t) { return 0; }
+
+// A driver's transform: camera space, clip codes, screen position, depth.
+void transform(Vertex* vertices, int32_t count, Matrix* matrix, Camera* camera, int32_t mode) {
+    const auto& m = matrix->m;
+    for (int32_t i = 0; i < count; i++) {
+        Vertex& v = vertices[i];
+        const RwV3d p = v.position;
+        const RwV3d c = {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+                         p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                         p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+        v.camera_position = c;
+        const uint8_t code = mode == 2 ? RwVertexClipCode(camera, c.x, c.y, c.z) : 0;
+        v.flags = static_cast<uint8_t>((v.flags & 0xC0) | code);
+        if (code) continue;
+        v.screen_x = static_cast<int32_t>(c.x / c.z * camera->projection_scale[0]);
+        v.screen_y = static_cast<int32_t>(c.y / c.z * camera->projection_scale[1]);
+        v.depth = RwCameraDepthValue(camera, c.z);
+    }
+}
+
+struct RenderEngine {
+    RenderEngine() {
+        int32_t status = 0;
+        RwOpenEngine("NullDevice", &status, 0, nullptr);
+        DeviceTable& d = g_rw_engine->device;
+        d.transformVertices = transform;
+        for (int k = 0; k < kRwRendererKinds; k++) d.renderPolygon[k] = d.renderPolygonSorted[k] = draw_nothing;
+        camera = RwCreateCamera(640, 480, nullptr);
+        camera->raster->width = 640;
+        camera->raster->height = 480;
+        RwSetCameraViewport(camera, 0, 0, 640, 480);
+    }
+    ~RenderEngine() { RwCloseEngine(); }
+    Camera* camera;
+};
+
+// A grid of n x n quads in the plane z = 0, centred on (x, 0, z).
+Clump* grid(int n, float x, float z) {
+    Clump* clump = RwCreateClump((n + 1) * (n + 1), n * n);
+    RwSetClumpHints(clump, 0);
+    for (int j = 0; j <= n; j++)
+        for (int i = 0; i <= n; i++)
+            RwAddClumpVertex(clump, static_cast<float>(i) / n - 0.5f, static_cast<float>(j) / n - 0.5f, 0.0f);
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            int32_t a = j * (n + 1) + i + 1;
+            int32_t indices[4] = {a, a + 1, a + n + 2, a + n + 1};
+            RwAddClumpPolygon(clump, 4, indices);
+        }
+    Matrix place;
+    RwMakeIdentityMatrix(&place);
+    RwTranslateMatrix(&place, x, 0.0f, z, kRwReplace);
+    RwTransformClump(clump, &place, kRwReplace);
+    return clump;
+}
+
+void draw_frames(benchmark::State& state, float x) {
+    RenderEngine engine;
+    const int n = static_cast<int>(state.range(0));
+    Clump* clump = grid(n, x, -1.0f);
+    for (auto _ : state) {
+        RwBeginCameraUpdate(engine.camera, 0);
+        RwClearCameraViewport(engine.camera);
+        // Moving the camera each frame makes the clump transform again.
+        RwMoveCameraLocal(engine.camera, 0.0f, 0.0f, 0.0f);
+        RwRenderClump(clump);
+        RwEndCameraUpdate(engine.camera);
+        RwShowCameraRaster(engine.camera, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+    RwDestroyClump(clump);
+}
+
+void BM_DrawClumpInside(benchmark::State& state) { draw_frames(state, 0.0f); }
+BENCHMARK(BM_DrawClumpInside)->Arg(8)->Arg(32);
+
+// Half the grid lies left of the view: every polygon near the edge clipped.
+void BM_DrawClumpAcrossTheEdge(benchmark::State& state) { draw_frames(state, -1.0f); }
+BENCHMARK(BM_DrawClumpAcrossTheEdge)->Arg(8)->Arg(32);
+
+// A small moving object over a still frame: damage, clear and show.
+void BM_DamageClearShow(benchmark::State& state) {
+    RenderEngine engine;
+    int32_t x = 0;
+    for (auto _ : state) {
+        RwDamageCameraRect(engine.camera, x, 200, 40, 40);
+        RwClearCameraViewport(engine.camera);
+        RwShowCameraRaster(engine.camera, 0);
+        x = (x + 7) % 600;
+    }
+}
+BENCHMARK(BM_DamageClearShow);
+
+}  // namespace
