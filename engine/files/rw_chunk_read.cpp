@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t kTextureRecordBytes = 16;
 constexpr uint32_t kMaterialRecordBytes = 40;
-constexpr uint32_t kTableStructBytes = 12;
 
 // A texture by name from the top dictionary, else from an image file along
 // the shape path. None (no error) when neither has it.
