@@ -171,6 +171,16 @@ TEST_F(ClumpRenderTest, ClumpsThatAreOffOrTooSmallDoNothing) {
     for (uint32_t word : camera_->clear_map) EXPECT_EQ(word, 0u);
 }
 
+TEST_F(ClumpRenderTest, AClumpWithoutVerticesDrawsNothing) {
+    std::memset(camera_->clear_map, 0, sizeof camera_->clear_map);
+    Clump* empty = RwCreateClump(0, 0);
+    clumps_.push_back(empty);
+    auto log = draw_only(empty);
+    EXPECT_TRUE(log_entries_starting(log, "transformVertices").empty());
+    EXPECT_NE(empty->clip_code & kRwClipOutside, 0);
+    for (uint32_t word : camera_->clear_map) EXPECT_EQ(word, 0u);
+}
+
 TEST_F(ClumpRenderTest, AnUnchangedCameraTransformsAClumpOnce) {
     Clump* clump = plain_cube(1.0f, 0, 0, -5, 1);   // nine vertices
     const std::string user_transform = "transformVertices 9 1";

@@ -104,6 +104,17 @@ TEST_F(DamageTest, WithOneBufferADrawnCellIsShownInTheNextFrameToo) {
     EXPECT_EQ(shows(recording_driver_take_log()), std::vector<std::string>{"showRectangle 0 0 0 0 5"});
 }
 
+TEST_F(DamageTest, CellsLeftBeyondAShrunkViewportAreNotShown) {
+    Camera* camera = make_camera(400, 300);
+    clear_maps(camera);
+    RwDamageCameraRect(camera, 390, 0, 5, 5);
+    RwClearCameraViewport(camera);   // the cell waits in the show map
+    RwSetCameraViewport(camera, 0, 0, 200, 300);
+    recording_driver_take_log();
+    RwShowCameraRaster(camera, 0);
+    for (const std::string& show : shows(recording_driver_take_log())) EXPECT_EQ(show.find('-'), std::string::npos);
+}
+
 TEST_F(DamageTest, TwoFrameDevicesShowWholeFramesAndClearTheLastTwo) {
     Camera* camera = make_camera(128, 64, kRwCameraTwoFrames);
     clear_maps(camera);
