@@ -182,7 +182,7 @@ void RwClearRectWithBackdrop(Camera* camera, const RwRect* rect) {
     const RwRect& b = camera->backdrop_viewport;
     int32_t ox = tiling_origin(camera->backdrop_offset[0], camera->backdrop->width);
     int32_t oy = tiling_origin(camera->backdrop_offset[1], camera->backdrop->height);
-    RwRect pieces[4];
+    RwRect parts[4];
     switch (RwCompareRects(&b, rect)) {
     case kRwRectsDisjoint:
         fill_rect(camera, rect, nullptr);
@@ -193,15 +193,15 @@ void RwClearRectWithBackdrop(Camera* camera, const RwRect* rect) {
         break;
     }
     case kRwRectContains: {
-        int32_t n = RwCutRect(&b, rect, pieces);
-        for (int32_t i = 0; i < n; i++) fill_rect(camera, &pieces[i], nullptr);
+        int32_t n = RwCutRect(&b, rect, parts);
+        for (int32_t i = 0; i < n; i++) fill_rect(camera, &parts[i], nullptr);
         RwRect source = {ox, oy, b.width, b.height};
         RwTileBackdrop(camera, &source, b.x, b.y);
         break;
     }
     default: {
-        int32_t n = RwCutRect(&b, rect, pieces);
-        for (int32_t i = 0; i < n; i++) fill_rect(camera, &pieces[i], nullptr);
+        int32_t n = RwCutRect(&b, rect, parts);
+        for (int32_t i = 0; i < n; i++) fill_rect(camera, &parts[i], nullptr);
         int32_t x0 = rect->x > b.x ? rect->x : b.x;
         int32_t y0 = rect->y > b.y ? rect->y : b.y;
         int32_t x1 = rect->x + rect->width < b.x + b.width ? rect->x + rect->width : b.x + b.width;

@@ -1,7 +1,7 @@
 // The clip stages of the polygon pipeline. Each cuts the polygon against
 // one plane, or the two planes of a slab in one walk, keeps the vertices it
-// makes in its own store for the duration of the call, and hands the
-// piece to the next stage.
+// makes in its own store for the duration of the call, and hands what is
+// left of the polygon to the next stage.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -224,15 +224,15 @@ int32_t clip(Polygon* polygon) {
     // A polygon's vertex count is one byte.
     if (emitted > kRwMaxPolygonVertices) return result;
 
-    Polygon* piece = store.polygon;
-    std::memcpy(static_cast<void*>(piece), polygon, offsetof(Polygon, vertex_count));
-    piece->next_piece = nullptr;
-    piece->vertex_count = static_cast<uint8_t>(emitted);
+    Polygon* part = store.polygon;
+    std::memcpy(static_cast<void*>(part), polygon, offsetof(Polygon, vertex_count));
+    part->next_piece = nullptr;
+    part->vertex_count = static_cast<uint8_t>(emitted);
     // The near and far planes choose what follows from the vertices they
     // emit: a vertex made there can lie beyond a side plane that none of
     // the input vertices was reported beyond.
     RwPipelineOperation next = next_for(next_of(A) == Next::ByXYBits ? emitted_bits : any);
-    return next ? result | next(piece) : result;
+    return next ? result | next(part) : result;
 }
 
 }  // namespace

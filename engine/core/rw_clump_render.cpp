@@ -77,15 +77,15 @@ Interval side_interval(const Matrix& m, int column, bool parallel, const RwV3d& 
     return box_interval(c, constant, min, max);
 }
 
-// The end of the box-face clipping: grows the extents by the piece and
-// returns the piece's code.
-int32_t accumulate_face(Polygon* piece) {
+// The end of the box-face clipping: grows the extents by the part and
+// returns the part's code.
+int32_t accumulate_face(Polygon* part) {
     const Camera* camera = g_rw_engine->current_camera;
     const bool perspective = camera->projection == kRwPerspective;
     float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
     float hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    for (int i = 0; i < piece->vertex_count; i++) {
-        const RwV3d& c = piece->vertices[i]->camera_position;
+    for (int i = 0; i < part->vertex_count; i++) {
+        const RwV3d& c = part->vertices[i]->camera_position;
         float p[3] = {c.x, c.y, c.z};
         if (perspective) {
             p[0] = c.x / c.z;

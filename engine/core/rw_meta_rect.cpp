@@ -23,16 +23,16 @@ MetaRect* new_meta_rect(const RwRect& rect, MetaRect* next) {
 
 void free_meta_rect(MetaRect* node) { RwReturnToFreeList(g_meta_rects, node); }
 
-// Keeps the head's rectangle as the first piece and adds the others to
-// the rest of the list; no piece left frees the head.
-MetaRect* replace_by_pieces(MetaRect* head, const RwRect* pieces, int32_t count) {
+// Keeps the head's rectangle as the first part and adds the others to
+// the rest of the list; no part left frees the head.
+MetaRect* replace_by_parts(MetaRect* head, const RwRect* parts, int32_t count) {
     if (count == 0) {
         MetaRect* rest = head->next;
         free_meta_rect(head);
         return rest;
     }
-    head->rect = pieces[0];
-    for (int32_t i = 1; i < count; i++) head->next = RwAddMetaRect(head->next, &pieces[i]);
+    head->rect = parts[0];
+    for (int32_t i = 1; i < count; i++) head->next = RwAddMetaRect(head->next, &parts[i]);
     return head;
 }
 
@@ -56,27 +56,27 @@ int32_t RwCompareRects(const RwRect* a, const RwRect* b) {
     return kRwRectsOverlap;
 }
 
-int32_t RwCutRect(const RwRect* a, const RwRect* b, RwRect pieces[4]) {
+int32_t RwCutRect(const RwRect* a, const RwRect* b, RwRect parts[4]) {
     int32_t n = 0;
     RwRect copy = *b;
     if (copy.y < a->y) {
-        pieces[n++] = {copy.x, copy.y, copy.width, a->y - copy.y};
+        parts[n++] = {copy.x, copy.y, copy.width, a->y - copy.y};
         copy.height -= a->y - copy.y;
         copy.y = a->y;
     }
     if (bottom(*a) < bottom(copy)) {
         int32_t a_bottom = a->y + a->height;
-        pieces[n++] = {copy.x, a_bottom, copy.width, copy.y + copy.height - a_bottom};
+        parts[n++] = {copy.x, a_bottom, copy.width, copy.y + copy.height - a_bottom};
         copy.height = a_bottom - copy.y;
     }
     if (copy.x < a->x) {
-        pieces[n++] = {copy.x, copy.y, a->x - copy.x, copy.height};
+        parts[n++] = {copy.x, copy.y, a->x - copy.x, copy.height};
         copy.width -= a->x - copy.x;
         copy.x = a->x;
     }
     if (right(*a) < right(copy)) {
         int32_t a_right = a->x + a->width;
-        pieces[n++] = {a_right, copy.y, copy.x + copy.width - a_right, copy.height};
+        parts[n++] = {a_right, copy.y, copy.x + copy.width - a_right, copy.height};
     }
     return n;
 }
@@ -93,7 +93,7 @@ void RwBoundRects(const RwRect* a, const RwRect* b, RwRect* out) {
 MetaRect* RwAddMetaRect(MetaRect* list, const RwRect* rect) {
     if (rect->width <= 0 || rect->height <= 0) return list;
     if (!list) return new_meta_rect(*rect, nullptr);   // none: error 3, rect dropped
-    RwRect pieces[4];
+    RwRect parts[4];
     switch (RwCompareRects(&list->rect, rect)) {
     case kRwRectsDisjoint:
         list->next = RwAddMetaRect(list->next, rect);
@@ -106,16 +106,16 @@ MetaRect* RwAddMetaRect(MetaRect* list, const RwRect* rect) {
         return RwAddMetaRect(rest, rect);
     }
     default: {
-        int32_t n = RwCutRect(&list->rect, rect, pieces);
+        int32_t n = RwCutRect(&list->rect, rect, parts);
         if (n == 3) {
             // Cheaper the other way round: the head shrinks to its part
             // outside the new rectangle, which is added whole.
-            RwRect head_pieces[4];
-            int32_t m = RwCutRect(rect, &list->rect, head_pieces);
-            list = replace_by_pieces(list, head_pieces, m);
+            RwRect head_parts[4];
+            int32_t m = RwCutRect(rect, &list->rect, head_parts);
+            list = replace_by_parts(list, head_parts, m);
             return RwAddMetaRect(list, rect);
         }
-        for (int32_t i = 0; i < n; i++) list->next = RwAddMetaRect(list->next, &pieces[i]);
+        for (int32_t i = 0; i < n; i++) list->next = RwAddMetaRect(list->next, &parts[i]);
         return list;
     }
     }
@@ -123,24 +123,24 @@ MetaRect* RwAddMetaRect(MetaRect* list, const RwRect* rect) {
 
 MetaRect* RwSubtractMetaRect(MetaRect* list, const RwRect* rect) {
     if (!list || (rect->width <= 0 && rect->height <= 0)) return list;
-    RwRect pieces[4];
+    RwRect parts[4];
     switch (RwCompareRects(&list->rect, rect)) {
     case kRwRectsDisjoint:
         list->next = RwSubtractMetaRect(list->next, rect);
         return list;
     case kRwRectInside:
-        return replace_by_pieces(list, pieces, RwCutRect(rect, &list->rect, pieces));
+        return replace_by_parts(list, parts, RwCutRect(rect, &list->rect, parts));
     case kRwRectContains: {
         MetaRect* rest = list->next;
         free_meta_rect(list);
         return RwSubtractMetaRect(rest, rect);
     }
     default: {
-        // The pieces lie outside the rectangle; only the rest can still
+        // The parts lie outside the rectangle; only the rest can still
         // overlap it.
         MetaRect* rest = RwSubtractMetaRect(list->next, rect);
         list->next = rest;
-        return replace_by_pieces(list, pieces, RwCutRect(rect, &list->rect, pieces));
+        return replace_by_parts(list, parts, RwCutRect(rect, &list->rect, parts));
     }
     }
 }

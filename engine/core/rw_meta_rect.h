@@ -23,12 +23,12 @@ int32_t RwCloseMetaRectModule();
 
 int32_t RwCompareRects(const RwRect* a, const RwRect* b);
 // The parts of b outside a: top and bottom bands over b's full width, then
-// the side pieces over the rows a covers. Returns 0..4.
-int32_t RwCutRect(const RwRect* a, const RwRect* b, RwRect pieces[4]);
+// the side parts over the rows a covers. Returns 0..4.
+int32_t RwCutRect(const RwRect* a, const RwRect* b, RwRect parts[4]);
 void RwBoundRects(const RwRect* a, const RwRect* b, RwRect* out);
 
 // Both return the list's new head (none is the empty list). Allocation
-// failure: error 3 and the piece is left out.
+// failure: error 3 and the part is left out.
 MetaRect* RwAddMetaRect(MetaRect* list, const RwRect* rect);
 MetaRect* RwSubtractMetaRect(MetaRect* list, const RwRect* rect);
 MetaRect* RwFreeMetaRectList(MetaRect* list);

@@ -74,14 +74,14 @@ bool same(const RwRect& a, const RwRect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-TEST(RectRelationTest, CuttingGivesBandsThenSidePieces) {
+TEST(RectRelationTest, CuttingGivesBandsThenSideParts) {
     const RwRect a = {0, 0, 10, 10};
     const RwRect b = {-5, -5, 20, 20};
-    RwRect pieces[4];
-    ASSERT_EQ(RwCutRect(&a, &b, pieces), 4);
+    RwRect parts[4];
+    ASSERT_EQ(RwCutRect(&a, &b, parts), 4);
     const RwRect expected[4] = {{-5, -5, 20, 5}, {-5, 10, 20, 5}, {-5, 0, 5, 10}, {10, 0, 5, 10}};
-    for (int i = 0; i < 4; i++) EXPECT_TRUE(same(pieces[i], expected[i])) << i;
-    EXPECT_EQ(RwCutRect(&b, &a, pieces), 0);
+    for (int i = 0; i < 4; i++) EXPECT_TRUE(same(parts[i], expected[i])) << i;
+    EXPECT_EQ(RwCutRect(&b, &a, parts), 0);
     RwRect bound;
     const RwRect c = {20, -8, 2, 2};
     RwBoundRects(&a, &c, &bound);
@@ -107,7 +107,7 @@ TEST_F(RenderDispatchTest, AddingAndSubtractingKeepTheListDisjoint) {
     EXPECT_EQ(list, nullptr);
 
     list = RwAddMetaRect(nullptr, &first);
-    const RwRect wide = {-5, -5, 20, 10};   // three of its pieces lie outside
+    const RwRect wide = {-5, -5, 20, 10};   // three of its parts lie outside
     list = RwAddMetaRect(list, &wide);
     rects = rects_of(list);
     ASSERT_EQ(rects.size(), 2u);
