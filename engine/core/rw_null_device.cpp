@@ -1,6 +1,7 @@
 // The built-in null device: draws nothing, accepts only the option (1, 0).
 #include <cstring>
 
+#include "engine/core/rw_camera.h"
 #include "engine/core/rw_device.h"
 #include "engine/core/rw_error.h"
 #include "engine/core/rw_raster.h"
@@ -20,7 +21,18 @@ const DeviceCaps kRwNullDeviceCaps = {
 
 namespace {
 
-int32_t create_camera(Camera*, int32_t, int32_t) { return 1; }
+// The camera's raster gets no pixels, only its size.
+int32_t create_camera(Camera* camera, int32_t width, int32_t height) {
+    if (camera != nullptr && camera->raster != nullptr) {
+        Raster* raster = camera->raster;
+        raster->pixels = nullptr;
+        raster->width = width;
+        raster->height = height;
+        raster->depth = 0;
+        raster->stride = 0;
+    }
+    return 1;
+}
 void camera_nothing(Camera*) {}
 void begin_update(Camera*, intptr_t) {}
 void fill_rectangle(Camera*, const RwRect*) {}
@@ -96,14 +108,17 @@ int32_t open_display(DeviceTable*, int32_t*, int32_t count, DisplayOption* optio
 int32_t probe_display(DeviceTable*, int32_t*, int32_t, DisplayOption*) { return 1; }
 void close_display(DeviceTable*) {}
 
-// The screen position, depth and camera-space z need the camera record;
-// the camera module completes them through the driver it binds.
-void transform_vertices(Vertex* vertices, int32_t count, Matrix*, Camera*, int32_t) {
+// Every vertex sits at the far end of the camera's depth range.
+void transform_vertices(Vertex* vertices, int32_t count, Matrix*, Camera* camera, int32_t) {
+    int32_t depth = camera != nullptr
+                        ? static_cast<int32_t>((camera->far_clip - 1.0f) * camera->depth_scale) + 0x1000000
+                        : 0x1000000;
     for (int32_t i = 0; i < count; i++) {
         Vertex& v = vertices[i];
         v.camera_position = {0.0f, 0.0f, 1.0f};
         v.screen_x = v.screen_y = 0;
         v.flags &= 0xc0;
+        v.depth = depth;
     }
 }
 

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/rw_camera.h"
 #include "engine/core/rw_device.h"
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_error.h"
+#include "engine/core/rw_raster.h"
+#include "engine/core/rw_vertex.h"
 #include "tests/engine/core/engine_test_support.h"
 #include "tests/engine/core/recording_driver.h"
 
@@ -69,6 +72,28 @@ TEST_F(DeviceTest, NullDeviceOperations) {
     EXPECT_EQ(RwTakeLastError(), 0);
     EXPECT_EQ(RwControlDevice(1053, 0, nullptr, 0), 0);
     EXPECT_EQ(RwTakeLastError(), 65);
+
+    // A camera gets a raster record with its size and no pixels; every
+    // vertex lands at the far end of its depth range.
+    Camera camera = {};
+    Raster raster = {};
+    raster.stride = 99;
+    camera.raster = &raster;
+    EXPECT_EQ(t->createCamera(&camera, 320, 200), 1);
+    EXPECT_EQ(raster.pixels, nullptr);
+    EXPECT_EQ(raster.width, 320);
+    EXPECT_EQ(raster.height, 200);
+    EXPECT_EQ(raster.depth, 0);
+    EXPECT_EQ(raster.stride, 0);
+    camera.far_clip = 11.0f;
+    camera.depth_scale = 1000.5f;
+    Vertex vertices[2] = {};
+    vertices[0].flags = 0xff;
+    t->transformVertices(vertices, 2, nullptr, &camera, 2);
+    EXPECT_EQ(vertices[0].depth, 10005 + 0x1000000);
+    EXPECT_EQ(vertices[1].depth, 10005 + 0x1000000);
+    EXPECT_EQ(vertices[0].flags, 0xc0);
+    EXPECT_EQ(vertices[0].camera_position.z, 1.0f);
 }
 
 TEST_F(DeviceTest, DisplayOpenMarks) {
