@@ -8,6 +8,7 @@
 #include "demo/demo_films.h"
 #include "demo/demo_fonts.h"
 #include "demo/demo_install_files.h"
+#include "demo/demo_models.h"
 #include "demo/demo_palettes.h"
 #include "demo/demo_patients.h"
 #include "demo/demo_pictures.h"
@@ -86,6 +87,7 @@ bool build_demo_drive(const std::string& root) {
     add_demo_films(drive);
     add_demo_catalogues(drive);
     add_demo_patients(drive);
+    add_demo_models(drive);
     demo_write_install_files(drive);  // keep last: copies the brain film
     // --- end of writers ---
 

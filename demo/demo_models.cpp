@@ -1,0 +1,269 @@
+#include "demo/demo_models.h"
+
+#include <cstdlib>
+
+#include "demo/demo_palettes.h"
+#include "engine/core/rw_clump.h"
+#include "engine/core/rw_engine.h"
+#include "engine/core/rw_error.h"
+#include "engine/core/rw_raster.h"
+#include "engine/core/rw_texture.h"
+#include "engine/files/rw_chunk.h"
+#include "engine/files/rw_model.h"
+#include "engine/files/rw_primitive.h"
+#include "engine/files/rw_stream.h"
+#include "game/shell/archives.h"
+#include "platform/rez8_driver.h"
+
+namespace {
+
+constexpr int kSize = kRez8TextureSize;
+
+// ---- texture patterns ----
+
+// A repeatable grain: 0 .. 3 from the texel's place.
+int grain(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<int>(h & 3);
+}
+
+int shade_at(DemoPattern pattern, int x, int y, int frame) {
+    switch (pattern) {
+    case DemoPattern::kBricks: {
+        int row = y / 8;
+        int bx = (x + (row % 2) * 8) % 16;
+        bool mortar = y % 8 == 7 || bx == 15;
+        return mortar ? 26 : 12 + grain(x, y, 1) + (row * 5 + (x + (row % 2) * 8) / 16) % 3 * 2;
+    }
+    case DemoPattern::kPlaster: return 20 + grain(x, y, 2);
+    case DemoPattern::kTiles: {
+        if (x % 16 == 0 || y % 16 == 0) return 6;
+        return ((x / 16 + y / 16) % 2 ? 24 : 14) + grain(x, y, 3) / 2;
+    }
+    case DemoPattern::kBoards: return x % 8 == 0 ? 6 : 14 + (y + x * 7) % 9 / 3 + grain(x, y, 4) / 2;
+    case DemoPattern::kFrame: {
+        if (x < 4 || y < 4 || x >= kSize - 4 || y >= kSize - 4) return 8;
+        // Each frame of the strip shifts the picture's light.
+        return 10 + ((x + y + frame * 16) % kSize) * 20 / kSize;
+    }
+    case DemoPattern::kWeave: return (x + y) % 8 < 4 ? (x - y + kSize) % 8 < 4 ? 12 : 18 : 22;
+    case DemoPattern::kStripes: return y / 4 % 2 ? 10 : 22;
+    }
+    return 16;
+}
+
+Raster* make_raster(const DemoTexture& t) {
+    std::vector<uint8_t> texels = demo_texture_texels(t);
+    Raster* r = RwCreateRaster(kSize, kSize * t.frames);
+    if (!r) return nullptr;
+    for (int y = 0; y < r->height; y++)
+        for (int x = 0; x < kSize; x++) r->pixels[y * r->stride + x] = texels[static_cast<size_t>(y * kSize + x)];
+    return r;
+}
+
+// ---- models ----
+
+// A block with texture coordinates on every face, so a textured material
+// shows its whole picture on each side.
+void textured_box(float x, float y, float z) {
+    static const int kFaces[6][4] = {{1, 0, 2, 3}, {4, 5, 7, 6}, {2, 6, 7, 3}, {0, 1, 5, 4}, {0, 4, 6, 2}, {5, 1, 3, 7}};
+    static const float kUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (const auto& face : kFaces) {
+        int32_t index[4];
+        for (int k = 0; k < 4; k++) {
+            int c = face[k];
+            index[k] = RwVertexExt(c & 1 ? x / 2 : -x / 2, c & 2 ? y / 2 : -y / 2, c & 4 ? z / 2 : -z / 2, kUv[k], nullptr);
+        }
+        RwQuad(index[0], index[1], index[2], index[3]);
+    }
+}
+
+// A tree one unit high: a trunk and a crown closed from below.
+void build_tree() {
+    RwSetSurface(0.4f, 0.4f, 0.0f);
+    RwSetColor(0.45f, 0.3f, 0.15f);
+    RwCylinder(0.5f, 0.08f, 0.06f, 6);
+    RwSetColor(0.2f, 0.6f, 0.2f);
+    RwTransformBegin();
+    RwTranslate(0.0f, 0.45f, 0.0f);
+    RwCone(0.55f, 0.3f, 8);
+    RwRotate(1.0f, 0.0f, 0.0f, 180.0f);
+    RwDisc(0.0f, 0.3f, 8);
+    RwTransformEnd();
+}
+
+// The amulet (pick-up 4000): a golden bead in a ring.
+void build_amulet() {
+    RwSetTag(4000);
+    RwSetSurface(0.5f, 0.6f, 0.4f);
+    RwSetColor(0.9f, 0.75f, 0.2f);
+    RwSphere(0.12f, 2);
+    RwCylinder(0.04f, 0.18f, 0.18f, 12);
+}
+
+// The Geiger counter (pick-up 4100): a case with a dial, and its antenna as
+// a part of its own.
+void build_geiger() {
+    RwSetTag(4100);
+    RwSetSurface(0.4f, 0.5f, 0.2f);
+    RwSetColor(0.25f, 0.25f, 0.3f);
+    RwBlock(0.3f, 0.18f, 0.1f);
+    RwSetColor(0.95f, 0.85f, 0.3f);
+    RwTransformBegin();
+    RwTranslate(0.0f, 0.0f, 0.055f);
+    RwBlock(0.12f, 0.08f, 0.01f);
+    RwTransformEnd();
+    RwClumpBegin();
+    RwTranslate(0.11f, 0.09f, 0.0f);
+    RwSetColor(0.7f, 0.7f, 0.7f);
+    RwCylinder(0.2f, 0.01f, 0.008f, 4);
+    RwClumpEnd(nullptr);
+}
+
+// The bonus box (pick-up 4200), wrapped in the framed picture.
+void build_bonus() {
+    RwSetTag(4200);
+    RwSetSurface(0.5f, 0.5f, 0.0f);
+    RwSetColor(1.0f, 1.0f, 1.0f);
+    RwSetTexture("quadro");
+    RwSetTextureModes(2);
+    textured_box(0.25f, 0.25f, 0.25f);
+}
+
+}  // namespace
+
+const std::vector<DemoTextureSet>& demo_texture_sets() {
+    static const std::vector<DemoTextureSet> sets = {
+        {"par.rwb", {{"muro", DemoPattern::kBricks, 5, 1}, {"intonaco", DemoPattern::kPlaster, 0, 1}}},
+        {"pav.rwb", {{"piastre", DemoPattern::kTiles, 0, 1}, {"parquet", DemoPattern::kBoards, 1, 1}}},
+        {"sof.rwb", {{"soffitto", DemoPattern::kPlaster, 0, 1}}},
+        {"qua.rwb", {{"quadro", DemoPattern::kFrame, 4, 2}}},
+        {"tap.rwb", {{"tappeto", DemoPattern::kWeave, 5, 1}, {"tenda", DemoPattern::kStripes, 2, 1}}},
+    };
+    return sets;
+}
+
+const std::vector<DemoModel>& demo_models() {
+    static const std::vector<DemoModel> models = {
+        {"oro.rwo", build_tree},
+        {"amuleto.rwo", build_amulet},
+        {"geiger.rwo", build_geiger},
+        {"bonus.rwo", build_bonus},
+    };
+    return models;
+}
+
+std::vector<uint8_t> demo_texture_texels(const DemoTexture& t) {
+    std::vector<uint8_t> texels(static_cast<size_t>(kSize * kSize * t.frames));
+    for (int frame = 0; frame < t.frames; frame++)
+        for (int y = 0; y < kSize; y++)
+            for (int x = 0; x < kSize; x++)
+                texels[static_cast<size_t>((frame * kSize + y) * kSize + x)] =
+                    static_cast<uint8_t>(demo_ramp_index(t.ramp, shade_at(t.pattern, x, y, frame)));
+    return texels;
+}
+
+std::vector<Texture*> demo_make_textures(const DemoTextureSet& set) {
+    std::vector<Texture*> made;
+    for (const DemoTexture& t : set.textures) {
+        Raster* r = make_raster(t);
+        Texture* texture = r ? RwCreateTextureFromRaster(r) : nullptr;
+        if (!texture) {
+            if (r) RwDestroyRaster(r);
+            break;
+        }
+        if (!RwAddTextureToDictionary(t.name, texture)) {
+            RwDestroyTexture(texture);
+            break;
+        }
+        made.push_back(texture);
+    }
+    return made;
+}
+
+Clump* demo_make_model(const DemoModel& model) {
+    if (!RwClumpBegin()) return nullptr;
+    model.build();
+    return RwClumpEnd(nullptr);
+}
+
+namespace {
+
+// The bytes of one or more chunks written to a fresh memory stream.
+template <typename Write>
+bool write_member(const char* name, Write write, std::vector<ArchiveMember>* out, std::string* error) {
+    Stream* s = RwOpenStream(kRwStreamMemory, kRwStreamWrite, nullptr);
+    bool ok = s && write(s);
+    StreamBlock block{};
+    if (s && !RwCloseStream(s, &block)) ok = false;
+    if (ok) {
+        ArchiveMember m;
+        m.name = name;
+        m.bytes.assign(block.data, block.data + block.size);
+        out->push_back(std::move(m));
+    } else {
+        *error = std::string("cannot write ") + name + " (engine error " + std::to_string(RwTakeLastError()) + ")";
+    }
+    std::free(block.data);
+    return ok;
+}
+
+}  // namespace
+
+bool demo_model_members(std::vector<ArchiveMember>* rwb, std::vector<ArchiveMember>* rwo, std::string* error) {
+    for (const DemoTextureSet& set : demo_texture_sets()) {
+        std::vector<Texture*> textures = demo_make_textures(set);
+        if (textures.size() != set.textures.size()) {
+            *error = std::string("cannot make the textures of ") + set.member;
+            return false;
+        }
+        auto write = [&](Stream* s) {
+            for (Texture* t : textures)
+                if (!RwWriteChunk(s, kRwChunkTEXU, t, kDemoTextureSetFlags)) return false;
+            return true;
+        };
+        if (!write_member(set.member, write, rwb, error)) return false;
+    }
+    for (const DemoModel& model : demo_models()) {
+        Clump* clump = demo_make_model(model);
+        if (!clump) {
+            *error = std::string("cannot model ") + model.member + " (engine error " + std::to_string(RwTakeLastError()) + ")";
+            return false;
+        }
+        auto write = [&](Stream* s) { return RwWriteChunk(s, kRwChunkCLUM, clump, kDemoModelFlags) != 0; };
+        bool ok = write_member(model.member, write, rwo, error);
+        RwDestroyClump(clump);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void add_demo_models(DemoDrive& drive) {
+    if (RwIsEngineOpen()) {
+        drive.errors.push_back("models: the engine is already open");
+        return;
+    }
+    int32_t status = 0;
+    if (!RwOpenEngine("NullDevice", &status, 0, nullptr)) {
+        drive.errors.push_back("models: the engine does not open (error " + std::to_string(RwTakeLastError()) + ")");
+        if (RwIsEngineOpen()) RwCloseEngine();
+        return;
+    }
+    // The game's display driver draws 8-bit textures of its own size.
+    g_rw_engine->device.textureWidth = kRez8TextureSize;
+    g_rw_engine->device.textureHeight = kRez8TextureSize;
+    std::vector<ArchiveMember> rwb, rwo;
+    std::string error;
+    if (demo_model_members(&rwb, &rwo, &error)) {
+        for (ArchiveMember& m : rwb) demo_add_member(drive, kArchiveRwb, m.name, std::move(m.bytes));
+        for (ArchiveMember& m : rwo) demo_add_member(drive, kArchiveRwo, m.name, std::move(m.bytes));
+    } else {
+        drive.errors.push_back("models: " + error);
+    }
+    RwCloseEngine();
+    RwTakeLastError();
+}
