@@ -369,6 +369,8 @@ struct HandClump {
     uint32_t material_index = 1;
     uint32_t polygon_vertices = 3;
     int32_t first_index = 1;          // of the polygon; -7 names corner slot 0
+    uint32_t polygon_count = 1;       // one polygon is written whatever it says
+    uint32_t texture_record = 0;      // nonzero: one texture over a stored raster, records of this size
     bool texture_table = true;
 };
 
@@ -377,12 +379,22 @@ std::vector<uint8_t> hand_clump(const HandClump& h) {
     identity.strt({std::bit_cast<uint32_t>(1.0f), 0, 0, 0, 0, std::bit_cast<uint32_t>(1.0f), 0, 0, 0, 0,
                    std::bit_cast<uint32_t>(1.0f), 0, 0, 0, 0, std::bit_cast<uint32_t>(1.0f)});
     ChunkBytes materials;
-    materials.strt({1, 40, 0}).words({0, h.render_kind, 1}).reals({1, 0, 0, 1, 0.5f, 0.5f, 0});
+    materials.strt({1, 40, 0}).words({h.texture_record ? 1u : 0u, h.render_kind, 1}).reals({1, 0, 0, 1, 0.5f, 0.5f, 0});
+    ChunkBytes rasters, textures;
+    if (h.texture_record) {
+        rasters.strt({1, 0, 8}).chunk(kRwChunkRAST, ChunkBytes().strt({4, 4, 8, 4}).chunk(kRwChunkDATA, ChunkBytes().words({1, 2, 3, 4})));
+        textures.strt({1, h.texture_record, 8}).words({1, 1, 0, 1});
+        for (uint32_t extra = 16; extra < h.texture_record; extra += 4) textures.word(0xDEADBEEF);
+        textures.text("hand");
+    } else {
+        rasters.strt({0, 0, 0});
+        textures.strt({0, 16, 0});
+    }
     ChunkBytes vertices;
     vertices.strt({h.vertex_count, 12, 0});
     for (uint32_t i = 0; i < h.vertices_written; i++) vertices.reals({static_cast<float>(i % 3), static_cast<float>(i % 5), 0});
     ChunkBytes polygons;
-    polygons.strt({1, 8, 0}).words({h.material_index, h.polygon_vertices});
+    polygons.strt({h.polygon_count, 8, 0}).words({h.material_index, h.polygon_vertices});
     for (uint32_t i = 0; i < h.polygon_vertices; i++)
         polygons.word(i == 0 ? static_cast<uint32_t>(h.first_index) : i % 3 + 1);
     ChunkBytes atom;
@@ -392,8 +404,8 @@ std::vector<uint8_t> hand_clump(const HandClump& h) {
         .chunk(kRwChunkVLST, vertices)
         .chunk(kRwChunkPLST, polygons);
     ChunkBytes clump;
-    clump.chunk(kRwChunkRALT, ChunkBytes().strt({0, 0, 0}));
-    if (h.texture_table) clump.chunk(kRwChunkTELT, ChunkBytes().strt({0, 16, 0}));
+    clump.chunk(kRwChunkRALT, rasters);
+    if (h.texture_table) clump.chunk(kRwChunkTELT, textures);
     clump.chunk(kRwChunkMALT, materials).chunk(kRwChunkATOM, atom);
     return ChunkBytes().chunk(kRwChunkCLUM, clump).bytes;
 }
@@ -407,6 +419,9 @@ TEST_F(ChunkFileTest, HandMadeClumpsAreCheckedAgainstTheirBodies) {
     } cases[] = {
         {"as made", [](HandClump&) {}, 1, 0},
         {"a polygon over corner slot 0", [](HandClump& h) { h.first_index = -7; }, 1, 0},
+        {"a texture record of 20 bytes", [](HandClump& h) { h.texture_record = 20; }, 1, 0},
+        {"a texture record shorter than its words", [](HandClump& h) { h.texture_record = 12; }, 0, 90},
+        {"more polygons than the body holds", [](HandClump& h) { h.polygon_count = 1000; }, 0, 90},
         {"no material of index 0", [](HandClump& h) { h.material_index = 0; }, 1, 1},
         {"no material of index 5", [](HandClump& h) { h.material_index = 5; }, 1, 1},
         {"render kind beyond the renderers", [](HandClump& h) { h.render_kind = 64; }, 0, 90},
@@ -437,6 +452,11 @@ TEST_F(ChunkFileTest, HandMadeClumpsAreCheckedAgainstTheirBodies) {
             Polygon* p = static_cast<Polygon*>(read->drawn->items[0]);
             EXPECT_EQ(p->vertices[0] == &read->vertices->vertices[0], h.first_index == -7) << c.what;
             EXPECT_EQ(p->vertices[1], &read->vertices->vertices[kRwBoxCorners + 1]) << c.what;
+            if (h.texture_record) {
+                ASSERT_NE(m->texture, nullptr) << c.what;
+                EXPECT_STREQ(RwGetTextureName(m->texture), "hand");
+                EXPECT_EQ(m->texture->raster->pixels[3 * m->texture->raster->stride + 3], 4);
+            }
             RwDestroyClump(read);
         }
     }
