@@ -31,6 +31,7 @@ constexpr int32_t kHalf = 0x8000;
 constexpr int32_t kOne = 0x10000;
 constexpr int32_t kTextureMask = kRez8TextureSize - 1;
 constexpr int32_t kMaxShade = (kRez8ShadeLevels << 16) - 1;
+constexpr double kSmallTexels = 16384.0;
 
 // ceil(n / d) for d > 0.
 int64_t ceil_div(int64_t n, int64_t d) {
@@ -42,18 +43,55 @@ int64_t ceil_div(int64_t n, int64_t d) {
 // position.
 int32_t first_centre(int32_t position) { return static_cast<int32_t>(ceil_div(int64_t{position} - kHalf, kOne)); }
 
-// The crossing of the edge p -> q (p above q) with the centre line of a row.
-Crossing cross(const Prepared& p, const Prepared& q, int32_t row) {
-    int64_t dy = int64_t{q.y} - p.y;
-    int64_t centre = int64_t{row} * kOne + kHalf;
-    int64_t dx = int64_t{q.x} - p.x;
-    Crossing c;
-    c.column = static_cast<int32_t>(ceil_div((int64_t{p.x} - kHalf) * dy + (centre - p.y) * dx, dy * kOne));
-    double t = static_cast<double>(centre - p.y) / static_cast<double>(dy);
-    c.x = (static_cast<double>(p.x) + t * static_cast<double>(dx)) / kOne;
-    for (int k = 0; k < kAttributes; ++k) c.a[k] = p.a[k] + t * (q.a[k] - p.a[k]);
-    return c;
+// floor(n / d) for d > 0.
+int64_t floor_div(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
 }
+
+// One edge p -> q (p above q) crossing the centre lines of successive rows.
+// The column is ceil(n / divisor) for n = (p.x - 1/2) dy + (centre - p.y) dx,
+// kept as quotient and remainder, so that stepping gives exactly what a
+// fresh division would: an edge shared by two polygons crosses every row
+// at the same column in both.
+struct EdgeWalk {
+    Crossing c;
+    int64_t divisor, remainder;   // n = column x divisor - remainder, 0 <= remainder < divisor
+    int64_t whole, part;          // n grows by whole x divisor + part a row, 0 <= part < divisor
+    double x_step;
+    double a_step[kAttributes];
+
+    void start(const Prepared& p, const Prepared& q, int32_t row) {
+        int64_t dy = int64_t{q.y} - p.y, dx = int64_t{q.x} - p.x;
+        int64_t centre = int64_t{row} * kOne + kHalf;
+        divisor = dy * kOne;
+        int64_t n = (int64_t{p.x} - kHalf) * dy + (centre - p.y) * dx;
+        int64_t column = ceil_div(n, divisor);
+        remainder = column * divisor - n;
+        c.column = static_cast<int32_t>(column);
+        whole = floor_div(dx * kOne, divisor);
+        part = dx * kOne - whole * divisor;
+        double t = static_cast<double>(centre - p.y) / static_cast<double>(dy);
+        double row_t = static_cast<double>(kOne) / static_cast<double>(dy);
+        c.x = (static_cast<double>(p.x) + t * static_cast<double>(dx)) / kOne;
+        x_step = static_cast<double>(dx) / static_cast<double>(dy);
+        for (int k = 0; k < kAttributes; ++k) {
+            c.a[k] = p.a[k] + t * (q.a[k] - p.a[k]);
+            a_step[k] = row_t * (q.a[k] - p.a[k]);
+        }
+    }
+
+    void next() {
+        c.column += static_cast<int32_t>(whole);
+        remainder -= part;
+        if (remainder < 0) {
+            remainder += divisor;
+            ++c.column;
+        }
+        c.x += x_step;
+        for (int k = 0; k < kAttributes; ++k) c.a[k] += a_step[k];
+    }
+};
 
 int32_t to_fixed(double value) {
     value *= kOne;
@@ -80,6 +118,8 @@ void walk(const Rez8Target& target, const Prepared* v, int n, Spanner& spanner) 
     int32_t row0 = std::max(first_centre(v[top].y), target.clip_y0);
     int32_t row1 = std::min(first_centre(v[bottom].y), target.clip_y1);
     int a = top, b = top;
+    int a_edge = -1, b_edge = -1;   // the edges the walks are on
+    EdgeWalk ea, eb;
     for (int32_t row = row0; row < row1; ++row) {
         int32_t centre = row * kOne + kHalf;
         // Each chain's edge is the one whose lower end lies below the centre.
@@ -93,11 +133,27 @@ void walk(const Rez8Target& target, const Prepared* v, int n, Spanner& spanner) 
             b = b_next;
             b_next = (b + n - 1) % n;
         }
-        if (a == bottom || b == bottom) continue;
-        Crossing ca = cross(v[a], v[a_next], row);
-        Crossing cb = cross(v[b], v[b_next], row);
-        if (cb.column < ca.column || (cb.column == ca.column && cb.x < ca.x)) std::swap(ca, cb);
-        if (ca.column < cb.column) spanner.span(row, ca, cb);
+        if (a == bottom || b == bottom) {
+            a_edge = b_edge = -1;
+            continue;
+        }
+        if (a != a_edge) {
+            ea.start(v[a], v[a_next], row);
+            a_edge = a;
+        } else {
+            ea.next();
+        }
+        if (b != b_edge) {
+            eb.start(v[b], v[b_next], row);
+            b_edge = b;
+        } else {
+            eb.next();
+        }
+        const Crossing* left = &ea.c;
+        const Crossing* right = &eb.c;
+        if (right->column < left->column || (right->column == left->column && right->x < left->x))
+            std::swap(left, right);
+        if (left->column < right->column) spanner.span(row, *left, *right);
     }
 }
 
@@ -108,35 +164,15 @@ struct Spanner {
     const uint8_t* shades;      // the 32 shade tables, one after another
     const uint8_t* flat_table;  // the shade table of the flat level
     uint8_t flat_colour;        // untextured, flat: the shaded colour
-
-    uint8_t colour_of(uint32_t shade, uint32_t u, uint32_t v, bool* visible) const {
-        uint8_t colour;
-        if constexpr (kTexture) {
-            uint8_t texel = style.texels[((v >> 16) & kTextureMask) * style.texel_stride + ((u >> 16) & kTextureMask)];
-            *visible = texel != 0;
-            if constexpr (kLit) {
-                if constexpr (kGouraud) colour = shades[((shade >> 16) << 8) | texel];
-                else colour = flat_table[texel];
-            } else {
-                colour = texel;
-            }
-        } else {
-            *visible = true;
-            if constexpr (kGouraud) colour = shades[((shade >> 16) << 8) | style.colour];
-            else colour = flat_colour;
-        }
-        return colour;
-    }
+    bool small_texels;          // perspective: every texel position fits single precision
 
     void span(int32_t row, const Crossing& left, const Crossing& right) {
         int32_t c0 = std::max(left.column, target.clip_x0);
         int32_t c1 = std::min(right.column, target.clip_x1);
         if (c0 >= c1) return;
-        int count = c1 - c0;
-        uint8_t* out = target.pixels + static_cast<ptrdiff_t>(target.origin_y + row) * target.stride + target.origin_x + c0;
-        int32_t* depth_row = nullptr;
-        if constexpr (kDepth)
-            depth_row = target.depth + static_cast<ptrdiff_t>(target.origin_y + row) * target.depth_stride + target.origin_x + c0;
+        const int count = c1 - c0;
+        uint8_t* const out =
+            target.pixels + static_cast<ptrdiff_t>(target.origin_y + row) * target.stride + target.origin_x + c0;
 
         if constexpr (!kGouraud && !kTexture && !kBlend && !kDepth) {
             std::memset(out, flat_colour, static_cast<size_t>(count));
@@ -152,14 +188,27 @@ struct Spanner {
             start[k] = left.a[k] + offset * step[k];
         }
 
+        // Locals, so that the writes to the raster cannot make the compiler
+        // read them again for every pixel.
+        const uint8_t* const texels = style.texels;
+        const ptrdiff_t texel_stride = style.texel_stride;
+        const uint8_t* const blend = style.blend;
+        const uint8_t* const shade_tables = shades;
+        const uint8_t* const lit_table = flat_table;
+        const uint8_t plain_colour = flat_colour;
+        const uint8_t surface = style.colour;
+        int32_t* const depth_row =
+            kDepth ? target.depth + static_cast<ptrdiff_t>(target.origin_y + row) * target.depth_stride + target.origin_x + c0
+                   : nullptr;
+
         // Shades: the first and last pixel's values clamped, so that every
         // pixel between reads an existing table.
-        int32_t shade = 0, shade_step = 0;
+        uint32_t shade = 0, shade_step = 0;
         if constexpr (kGouraud) {
             int32_t first = std::clamp(to_fixed(start[kAtShade]), 0, kMaxShade);
             int32_t last = std::clamp(to_fixed(start[kAtShade] + (count - 1) * step[kAtShade]), 0, kMaxShade);
-            shade = first;
-            shade_step = count > 1 ? (last - first) / (count - 1) : 0;
+            shade = static_cast<uint32_t>(first);
+            shade_step = static_cast<uint32_t>(count > 1 ? (last - first) / (count - 1) : 0);
         }
         int64_t depth = 0, depth_step = 0;
         if constexpr (kDepth) {
@@ -168,16 +217,26 @@ struct Spanner {
         }
 
         auto put = [&](int i, uint32_t u, uint32_t v) {
-            bool visible;
-            uint8_t colour = colour_of(static_cast<uint32_t>(shade), u, v, &visible);
-            if (visible) {
-                if constexpr (kDepth) {
-                    if (depth <= depth_row[i]) return;
-                    if constexpr (!kBlend) depth_row[i] = static_cast<int32_t>(depth);
+            uint8_t colour;
+            if constexpr (kTexture) {
+                uint8_t texel = texels[((v >> 16) & kTextureMask) * texel_stride + ((u >> 16) & kTextureMask)];
+                if (texel == 0) return;   // see-through
+                if constexpr (kLit) {
+                    if constexpr (kGouraud) colour = shade_tables[((shade >> 16) << 8) | texel];
+                    else colour = lit_table[texel];
+                } else {
+                    colour = texel;
                 }
-                if constexpr (kBlend) colour = style.blend[(colour << 8) | out[i]];
-                out[i] = colour;
+            } else {
+                if constexpr (kGouraud) colour = shade_tables[((shade >> 16) << 8) | surface];
+                else colour = plain_colour;
             }
+            if constexpr (kDepth) {
+                if (depth <= depth_row[i]) return;
+                if constexpr (!kBlend) depth_row[i] = static_cast<int32_t>(depth);
+            }
+            if constexpr (kBlend) colour = blend[(colour << 8) | out[i]];
+            out[i] = colour;
         };
         auto advance = [&] {
             if constexpr (kGouraud) shade += shade_step;
@@ -185,14 +244,33 @@ struct Spanner {
         };
 
         if constexpr (kTexture && kPerspective) {
-            double uw = start[kAtU], vw = start[kAtV], w = start[kAtW];
-            for (int i = 0; i < count; ++i) {
-                double z = 1.0 / w;
-                put(i, static_cast<uint32_t>(to_fixed(uw * z)), static_cast<uint32_t>(to_fixed(vw * z)));
-                uw += step[kAtU];
-                vw += step[kAtV];
-                w += step[kAtW];
-                advance();
+            // u / z, v / z and 1 / z run linearly along the span; a divide
+            // at every pixel makes u and v exact. Single precision holds
+            // texel positions to far better than a texel while they stay
+            // in range, which the polygon's vertices bound (see below).
+            const bool fast = small_texels;
+            if (fast) {
+                const float uw = static_cast<float>(start[kAtU]), vw = static_cast<float>(start[kAtV]);
+                const float w = static_cast<float>(start[kAtW]);
+                const float duw = static_cast<float>(step[kAtU]), dvw = static_cast<float>(step[kAtV]);
+                const float dw = static_cast<float>(step[kAtW]);
+                for (int i = 0; i < count; ++i) {
+                    const float fi = static_cast<float>(i);
+                    const float z = 65536.0f / (w + fi * dw);
+                    put(i, static_cast<uint32_t>(static_cast<int32_t>((uw + fi * duw) * z)),
+                        static_cast<uint32_t>(static_cast<int32_t>((vw + fi * dvw) * z)));
+                    advance();
+                }
+            } else {
+                double uw = start[kAtU], vw = start[kAtV], w = start[kAtW];
+                for (int i = 0; i < count; ++i) {
+                    double z = 1.0 / w;
+                    put(i, static_cast<uint32_t>(to_fixed(uw * z)), static_cast<uint32_t>(to_fixed(vw * z)));
+                    uw += step[kAtU];
+                    vw += step[kAtV];
+                    w += step[kAtW];
+                    advance();
+                }
             }
         } else {
             uint32_t u = 0, v = 0, du = 0, dv = 0;
@@ -222,8 +300,16 @@ void fill_with(const Rez8Target& target, const Prepared* v, int n, const Rez8Sty
     constexpr bool kLit = kFlags & 8, kBlend = kFlags & 16, kDepth = kFlags & 32;
     const uint8_t* shades = rez8_shade_table(0);
     int level = std::clamp(style.flat_level, 0, kRez8ShadeLevels - 1);
+    // Perspective-correct values are weighted means of the vertices'
+    // (the weights positive in front of the eye), so the vertices bound them.
+    bool small = true;
+    for (int i = 0; i < n; ++i)
+        for (int k : {kAtU, kAtV}) {
+            double texel = v[i].a[k] / v[i].a[kAtW];
+            small = small && texel > -kSmallTexels && texel < kSmallTexels;
+        }
     Spanner<kGouraud, kTexture, kPerspective, kLit, kBlend, kDepth> spanner{
-        target, style, shades, shades + (level << 8), shades[(level << 8) | style.colour]};
+        target, style, shades, shades + (level << 8), shades[(level << 8) | style.colour], small};
     walk(target, v, n, spanner);
 }
 

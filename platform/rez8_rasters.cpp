@@ -82,8 +82,8 @@ Raster* convert_raster(Raster* source, Raster* destination, int32_t flags) {
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* out = pixels + static_cast<ptrdiff_t>(y) * stride;
         for (int32_t x = 0; x < width; ++x) {
-            int rgb[3];
-            bool direct;
+            int rgb[3] = {0, 0, 0};
+            bool direct = false;
             source_colour(source, x, y, rgb, &direct);
             if (flags & kMask) {
                 out[x] = static_cast<uint8_t>((rgb[0] * 77 + rgb[1] * 150 + rgb[2] * 29) >> 8);
