@@ -636,8 +636,16 @@ int32_t RwGetClumpState(const Clump* clump) { return null_check(clump) ? clump->
 Clump* RwSetClumpRelightRate(Clump* clump, float rate) {
     if (!null_check(clump)) return nullptr;
     if (!(rate >= 0.0f && rate <= 1.0f)) return clump;
-    if (rate == 0.0f) clump->relight_interval = kRwNeverRelight;
-    else clump->relight_interval = static_cast<uint16_t>(static_cast<int32_t>(1.0f / rate) - 1);
+    if (rate == 0.0f) {
+        clump->relight_interval = kRwNeverRelight;
+        return clump;
+    }
+    // A tiny rate would overflow the interval (or make it infinite): the
+    // longest interval short of "never" stands in.
+    float inverse = 1.0f / rate;
+    clump->relight_interval = inverse >= static_cast<float>(kRwNeverRelight)
+                                  ? static_cast<uint16_t>(kRwNeverRelight - 1)
+                                  : static_cast<uint16_t>(static_cast<int32_t>(inverse) - 1);
     return clump;
 }
 

@@ -139,6 +139,10 @@ TEST_F(ClumpTest, SettingsAndTheirChecks) {
     RwSetClumpRelightRate(c, 0.0f);
     EXPECT_EQ(c->relight_interval, kRwNeverRelight);
     EXPECT_EQ(RwGetClumpRelightRate(c), 0.0f);
+    for (float tiny : {1e-5f, 1e-30f, 1e-45f}) {  // the interval saturates short of "never"
+        RwSetClumpRelightRate(c, tiny);
+        EXPECT_EQ(c->relight_interval, kRwNeverRelight - 1) << tiny;
+    }
     EXPECT_EQ(RwSetClumpState(c, 3), nullptr);
     EXPECT_EQ(RwTakeLastError(), 46);
     EXPECT_EQ(RwGetClumpState(c), kRwClumpOn);

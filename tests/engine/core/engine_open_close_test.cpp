@@ -71,7 +71,8 @@ TEST_F(ModuleOrderTest, FailedModuleStopsTheOpenAndTheCloseRefuses) {
     int32_t status = 0;
     EXPECT_EQ(RwOpenEngine("NullDevice", &status, 0, nullptr), 0);
     EXPECT_EQ(RwTakeLastError(), 3);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"open square-root tables", "open matrices"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"open square-root tables", "open binary chunks", "open matrices"}));
     EXPECT_FALSE(RwIsEngineOpen());
     g_calls.clear();
     EXPECT_EQ(RwCloseEngine(), 0);
