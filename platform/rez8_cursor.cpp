@@ -7,6 +7,7 @@
 
 #include "engine/core/rw_raster.h"
 #include "platform/pointer.h"
+#include "platform/rez8_palette.h"
 #include "platform/rez8_driver.h"
 #include "platform/timer.h"
 #include "platform/vga_screen.h"
@@ -14,6 +15,16 @@
 namespace {
 
 constexpr int32_t kLargestShape = 256;
+
+// The driver's own pointer, shown until a shape is given (and when a null
+// shape is): an arrow whose tip is the hot spot. 'X' outline, '.' body.
+constexpr const char* kArrow[] = {
+    "X",          "XX",          "X.X",         "X..X",        "X...X",     "X....X",
+    "X.....X",    "X......X",    "X.......X",   "X........X",  "X.....XXXXX", "X..X..X",
+    "X.X X..X",   "XX  X..X",    "X    X..X",   "     X..X",   "      XX",
+};
+constexpr int32_t kArrowRows = static_cast<int32_t>(sizeof kArrow / sizeof kArrow[0]);
+constexpr int32_t kArrowColumns = 11;
 
 struct Saved {
     bool valid = false;
@@ -26,7 +37,9 @@ struct CursorState {
     bool started = false;
     bool shown = false;
     bool busy = false;            // a cursor call is running; the pump leaves it alone
+    bool own_arrow = true;        // no shape given: the driver's arrow
     std::vector<uint8_t> shape;
+    std::vector<uint8_t> opaque;  // 1 where the shape covers the screen
     int32_t shape_width = 0, shape_height = 0;
     int32_t x = 0, y = 0;         // top-left corner
     int32_t clip_x = 0, clip_y = 0, clip_width = 0, clip_height = 0;
@@ -67,8 +80,29 @@ void restore() {
     if (g.saved.page == vga_display_page()) vga_mark_dirty(g.saved.x, g.saved.y, g.saved.width, g.saved.height);
 }
 
+// The arrow in black and white of the palette as it is now.
+void paint_arrow() {
+    rez8_palette_refresh();
+    uint8_t black = static_cast<uint8_t>(rez8_nearest_index(0, 0, 0));
+    uint8_t white = static_cast<uint8_t>(rez8_nearest_index(255, 255, 255));
+    g.shape_width = kRez8CursorHotSpot + kArrowColumns;
+    g.shape_height = kRez8CursorHotSpot + kArrowRows;
+    g.shape.assign(static_cast<size_t>(g.shape_width) * g.shape_height, 0);
+    g.opaque.assign(g.shape.size(), 0);
+    for (int32_t row = 0; row < kArrowRows; ++row)
+        for (int32_t column = 0; kArrow[row][column] != 0; ++column) {
+            char c = kArrow[row][column];
+            if (c == ' ') continue;
+            size_t at = static_cast<size_t>(kRez8CursorHotSpot + row) * g.shape_width + kRez8CursorHotSpot + column;
+            g.shape[at] = c == 'X' ? black : white;
+            g.opaque[at] = 1;
+        }
+}
+
 void draw() {
-    if (!g.shown || g.saved.valid || g.shape.empty()) return;
+    if (!g.shown || g.saved.valid) return;
+    if (g.own_arrow) paint_arrow();
+    if (g.shape.empty()) return;
     int page_number = vga_display_page();
     uint8_t* page = vga_page_pixels(page_number);
     if (page == nullptr) return;
@@ -86,9 +120,11 @@ void draw() {
     for (int32_t y = y0; y < y1; ++y) {
         uint8_t* line = page + static_cast<ptrdiff_t>(y) * width;
         std::memcpy(s.pixels.data() + static_cast<ptrdiff_t>(y - y0) * s.width, line + x0, static_cast<size_t>(s.width));
-        const uint8_t* source = g.shape.data() + static_cast<ptrdiff_t>(y - g.y) * g.shape_width - g.x;
+        ptrdiff_t row = static_cast<ptrdiff_t>(y - g.y) * g.shape_width - g.x;
+        const uint8_t* source = g.shape.data() + row;
+        const uint8_t* opaque = g.opaque.data() + row;
         for (int32_t x = x0; x < x1; ++x)
-            if (source[x] != 0) line[x] = source[x];
+            if (opaque[x]) line[x] = source[x];
     }
     s.valid = true;
     vga_mark_dirty(s.x, s.y, s.width, s.height);
@@ -128,6 +164,7 @@ void rez8_cursor_start() {
     Busy busy;
     restore();
     g.shown = false;
+    g.own_arrow = true;
     g.shape.clear();
     g.shape_width = g.shape_height = 0;
     g.x = g.y = -kRez8CursorHotSpot;
@@ -155,6 +192,7 @@ bool rez8_cursor_set_shape(const Raster* shape) {
             return false;
     }
     restore();
+    g.own_arrow = shape == nullptr;
     g.shape.clear();
     g.shape_width = g.shape_height = 0;
     if (shape != nullptr && shape->width > 0 && shape->height > 0) {
@@ -164,6 +202,8 @@ bool rez8_cursor_set_shape(const Raster* shape) {
         for (int32_t row = 0; row < shape->height; ++row)
             std::memcpy(g.shape.data() + static_cast<ptrdiff_t>(row) * shape->width,
                         shape->pixels + static_cast<ptrdiff_t>(row) * shape->stride, static_cast<size_t>(shape->width));
+        g.opaque.resize(g.shape.size());
+        for (size_t i = 0; i < g.shape.size(); ++i) g.opaque[i] = g.shape[i] != 0;
     }
     draw();
     return true;

@@ -5,20 +5,23 @@
 //
 // Positions are those of the shape's top-left corner; the pointer's hot
 // spot lies kRez8CursorHotSpot pixels right of and below it. A clip window
-// confines the position. Shape pixels of value 0 are see-through.
+// confines the position. Shape pixels of value 0 are see-through. Until a
+// shape is given, and for a null shape, the driver shows its own arrow in
+// the palette's black and white, its tip at the hot spot.
 #pragma once
 
 #include <cstdint>
 
 struct Raster;
 
-// Back to no shape, hidden, clip window over the whole screen (display open
-// and close). Starts or stops following the pointer from the pump.
+// Back to the driver's arrow, hidden, clip window over the whole screen
+// (display open and close). Starts or stops following the pointer from the
+// pump.
 void rez8_cursor_start();
 void rez8_cursor_stop();
 
-// The shape (an 8-bit raster, copied; null: none). False for another depth
-// or a shape larger than 256 x 256, which leaves the old one.
+// The shape (an 8-bit raster, copied; null: the driver's arrow). False for
+// another depth or a shape larger than 256 x 256, which leaves the old one.
 bool rez8_cursor_set_shape(const Raster* shape);
 void rez8_cursor_set_clip(int32_t x, int32_t y, int32_t width, int32_t height);
 void rez8_cursor_move(int32_t x, int32_t y);

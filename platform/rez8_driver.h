@@ -21,7 +21,8 @@
 //   blend and colour tables are rebuilt whenever it changed.
 // - Mouse positions in controls 1041 to 1054 are those of the cursor
 //   shape's top-left corner; the pointer's hot spot lies kRez8CursorHotSpot
-//   pixels right of and below it. Shape pixels of value 0 are see-through.
+//   pixels right of and below it. Shape pixels of value 0 are see-through;
+//   without a shape the driver shows its own arrow.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rez8_cursor.h"
+#include "platform/rez8_palette.h"
 #include "platform/timer.h"
 #include "tests/platform/rez8_test_support.h"
 
@@ -175,8 +176,15 @@ TEST_F(Rez8CursorTest, BadShapesAndShortBuffersAreRefused) {
     EXPECT_EQ(control(kRez8ControlMouseRead, 0, small, sizeof small), 0);
     EXPECT_EQ(control(kRez8ControlCursorClip, 0, small, sizeof small), 0);
     EXPECT_EQ(control(kRez8ControlCursorShape, 0, small, 4), 0);
-    // No shape: nothing drawn, what was there put back.
+    // No shape: the driver's own arrow, its tip on the hot spot, in the
+    // palette's black and white; hidden, it leaves no mark.
     shape = nullptr;
     EXPECT_EQ(control(kRez8ControlCursorShape, 0, &shape, sizeof shape), 1);
+    uint8_t black = static_cast<uint8_t>(rez8_nearest_index(0, 0, 0));
+    uint8_t white = static_cast<uint8_t>(rez8_nearest_index(255, 255, 255));
+    EXPECT_EQ(screen(40 + kRez8CursorHotSpot, 40 + kRez8CursorHotSpot), black);
+    EXPECT_EQ(screen(40 + kRez8CursorHotSpot + 1, 40 + kRez8CursorHotSpot + 3), white);
+    EXPECT_EQ(screen(40, 40), background_[40 * 640 + 40]);
+    control(kRez8ControlCursorHide, 0, nullptr, 0);
     EXPECT_EQ(marks_outside(-10, -10), 0);
 }
