@@ -12,6 +12,7 @@
 #include "engine/core/rw_polygon.h"
 #include "engine/core/rw_raster.h"
 #include "engine/core/rw_render_dispatch.h"
+#include "engine/core/rw_scene.h"
 #include "engine/core/rw_spline.h"
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_value_list.h"
@@ -39,6 +40,7 @@ const RwModule kOpenOrder[] = {
     {"cameras", RwOpenCameraModule, RwCloseCameraModule},
     {"lights", RwOpenLightModule, RwCloseLightModule},
     {"shape scripts and modelling", RwOpenScriptModule, RwCloseScriptModule},
+    {"scenes", RwOpenSceneModule, RwCloseSceneModule},
 };
 
 // Close order: splines (no open), shape scripts, scenes, lights, cameras,
@@ -48,6 +50,7 @@ const RwModule kOpenOrder[] = {
 const RwModule kCloseOrder[] = {
     {"splines", nullptr, RwCloseSplines},
     {"shape scripts and modelling", RwOpenScriptModule, RwCloseScriptModule},
+    {"scenes", RwOpenSceneModule, RwCloseSceneModule},
     {"lights", RwOpenLightModule, RwCloseLightModule},
     {"cameras", RwOpenCameraModule, RwCloseCameraModule},
     {"clumps", RwOpenClumpModule, RwCloseClumpModule},
@@ -79,7 +82,7 @@ const RwModule* RwModulesInCloseOrder(int* count) {
 
 void RwRunDisplayCloseSteps() {
     RwDestroyAllCameras();
-    // The default scene's clumps and lights join here as their modules land.
+    RwEmptyDefaultScene();
     RwPopTextureDictionary();
     RwResetMaterialStack();
 }

@@ -1,0 +1,211 @@
+// The far-first walk of a scene's tree into its draw list, and drawing the
+// list. Separated clumps come out in painter's order; clumps that overlap
+// are gathered behind a collector, which holds the group's screen
+// rectangles and depth range for the driver's sorted renderers.
+#include <algorithm>
+
+#include "engine/core/rw_camera.h"
+#include "engine/core/rw_camera_update.h"
+#include "engine/core/rw_clump.h"
+#include "engine/core/rw_clump_render.h"
+#include "engine/core/rw_engine.h"
+#include "engine/core/rw_error.h"
+#include "engine/core/rw_meta_rect.h"
+#include "engine/core/rw_scene.h"
+#include "engine/core/rw_scene_tree.h"
+
+namespace {
+
+// An empty collected depth range: any clump's range replaces it.
+constexpr float kEmptyRangeStart = 2147483648.0f;
+constexpr float kEmptyRangeEnd = kRwSmallestClip;
+
+struct Walk {
+    Scene* scene;
+    Camera* camera;
+    int32_t first;               // first listed item in the scene's array
+    SceneNode* collector;        // of the sorted group being gathered
+    int32_t open_sorted_splits;  // sorted splits being walked
+    int32_t negative_sides;      // negative children of sorted splits being walked
+};
+
+Walk g_walk;
+
+void list(SceneNode* leaf) { RwPushSceneItem(g_walk.scene, leaf); }
+
+// The leaf's screen rectangle and depth range join the collector's; a leaf
+// off the screen is rejected.
+bool add_to_collector(SceneNode* leaf) {
+    Clump* clump = leaf->clump;
+    Matrix to_camera;
+    RwRect rect;
+    float z_range[2] = {0.0f, 0.0f};
+    const int32_t code = RwGetClumpScreenExtent(clump, &to_camera, g_walk.camera, &rect, z_range);
+    RwUndoClumpTurn(clump);
+    if ((code & kRwClipOutside) || rect.width <= 0 || rect.height <= 0) return false;
+    SceneNode* collector = g_walk.collector;
+    leaf->flags |= kRwNodeGrouped;
+    collector->depth_start = std::min(collector->depth_start, z_range[0]);
+    collector->depth_end = std::max(collector->depth_end, z_range[1]);
+    collector->rects = RwAddMetaRect(collector->rects, &rect);
+    return true;
+}
+
+void close_group() {
+    SceneNode* collector = g_walk.collector;
+    Scene* scene = g_walk.scene;
+    SceneNode* last = scene->waiting_count > g_walk.first ? scene->waiting[scene->waiting_count - 1] : nullptr;
+    if (last == collector) {
+        // Alone after all: drawn like any lone clump.
+        collector->rects = RwFreeMetaRectList(collector->rects);
+        collector->flags &= ~(kRwNodeGrouped | kRwNodeCollector);
+    } else if (last) {
+        last->flags |= kRwNodeGroupEnd;
+        last->collector = collector;
+    }
+    g_walk.collector = nullptr;
+}
+
+void walk(SceneNode* node);
+
+// The inner subtrees of the container splits this leaf ends, each walked
+// once in a walk.
+void walk_inner_subtrees_above(SceneNode* leaf) {
+    for (SceneNode* p = leaf->parent; p && p->type == kRwSplitNode; p = p->parent) {
+        if ((p->walk & 1) && p->inner && !(p->walk & 2)) {
+            p->walk |= 2;
+            walk(p->inner);
+        }
+    }
+}
+
+void walk_leaf(SceneNode* leaf) {
+    leaf->flags &= ~(kRwNodeCollector | kRwNodeGroupEnd);
+    if (g_walk.negative_sides > 0) leaf->flags |= kRwNodeGrouped;
+    else leaf->flags &= ~kRwNodeGrouped;
+    bool listed = true;
+    if (g_walk.collector) {
+        listed = add_to_collector(leaf);
+    } else if (leaf->flags & (kRwNodeOverlaps | kRwNodeGrouped)) {
+        g_walk.collector = leaf;
+        leaf->depth_start = kEmptyRangeStart;
+        leaf->depth_end = kEmptyRangeEnd;
+        leaf->rects = nullptr;
+        leaf->flags |= kRwNodeCollector;
+        if (!add_to_collector(leaf)) {
+            leaf->flags &= ~(kRwNodeGrouped | kRwNodeCollector);
+            g_walk.collector = nullptr;
+            listed = false;
+        }
+    }
+    if (leaf->flags & kRwNodeContainer) {
+        if (listed) list(leaf);
+        walk_inner_subtrees_above(leaf);
+        if (leaf->inner) walk(leaf->inner);
+    } else {
+        walk_inner_subtrees_above(leaf);
+        if (listed) list(leaf);
+    }
+}
+
+void walk_group(SceneNode* group) {
+    for (int32_t i = 0; i < group->member_count; i++) walk_leaf(group->members[i]);
+    if (g_walk.open_sorted_splits == 0 && g_walk.collector) close_group();
+}
+
+// 3 when the camera lies on the split's positive side, else 1.
+int32_t camera_side(const SceneNode* split) {
+    const float* plane = split->plane;
+    const auto& m = g_walk.camera->matrix.m;
+    if (g_walk.camera->projection == kRwPerspective) {
+        const float distance = plane[0] * m[3][0] + plane[1] * m[3][1] + plane[2] * m[3][2] + (plane[3] + plane[4]) * 0.5f;
+        return distance < 0.0f ? 1 : 3;
+    }
+    const float toward = -(plane[0] * m[2][0] + plane[1] * m[2][1] + plane[2] * m[2][2]);
+    return toward < 0.0f ? 1 : 3;
+}
+
+void walk_child(SceneNode* split, SceneNode* child, bool sorted) {
+    const bool negative = sorted && child == split->negative;
+    if (negative) g_walk.negative_sides++;
+    walk(child);
+    if (negative) g_walk.negative_sides--;
+}
+
+void walk_split(SceneNode* split) {
+    split->walk = 0;
+    const bool sorted = (split->flags & kRwNodeOverlaps) != 0;
+    if (sorted) g_walk.open_sorted_splits++;
+    // The child away from the camera first.
+    const bool negative_first = camera_side(split) == 3;
+    walk_child(split, negative_first ? split->negative : split->positive, sorted);
+    split->walk |= 1;
+    walk_child(split, negative_first ? split->positive : split->negative, sorted);
+    // Contents no leaf below reached through splits alone still get drawn.
+    if (split->inner && !(split->walk & 2)) {
+        split->walk |= 2;
+        walk(split->inner);
+    }
+    if (sorted && --g_walk.open_sorted_splits == 0 && g_walk.collector) close_group();
+}
+
+void walk(SceneNode* node) {
+    switch (node->type) {
+    case kRwLeafNode:
+        walk_leaf(node);
+        break;
+    case kRwGroupNode:
+        walk_group(node);
+        break;
+    default:
+        walk_split(node);
+        break;
+    }
+}
+
+}  // namespace
+
+int32_t RwWalkScene(Scene* scene, Camera* camera) {
+    g_walk = {scene, camera, scene->waiting_count, nullptr, 0, 0};
+    if (scene->root) walk(scene->root);
+    if (g_walk.collector) close_group();
+    return g_walk.first;
+}
+
+Scene* RwRenderScene(Scene* scene) {
+    if (!scene) {
+        RwSetLastError(1);
+        return nullptr;
+    }
+    if (scene->leaf_count == 0) return scene;
+    Camera* camera = g_rw_engine->current_camera;
+    if (!camera) {
+        RwSetLastError(92);
+        return nullptr;
+    }
+    RwUpdateCameraViewMatrix(camera);
+    // After a failed rebuild what made it into the tree is still drawn.
+    const bool rebuilt = RwRebuildScene(scene) != 0;
+    const int32_t first = RwWalkScene(scene, camera);
+    DeviceTable& device = g_rw_engine->device;
+    for (int32_t i = first; i < scene->waiting_count; i++) {
+        SceneNode* item = scene->waiting[i];
+        if (item->flags & kRwNodeGrouped) {
+            if (item->flags & kRwNodeCollector) {
+                for (MetaRect* r = item->rects; r; r = r->next)
+                    if (device.beginRectangle) device.beginRectangle(&r->rect);
+                RwSetCameraDepthRange(camera, item->depth_start, item->depth_end);
+                item->rects = RwFreeMetaRectList(item->rects);
+                item->flags &= ~(kRwNodeGrouped | kRwNodeCollector);
+                RwSetSceneWalk();
+            }
+            item->flags &= ~kRwNodeGroupEnd;
+        } else {
+            RwClearSceneWalk();
+        }
+        RwDrawClump(item->clump);
+    }
+    scene->waiting_count = first;
+    RwClearSceneWalk();
+    return rebuilt ? scene : nullptr;
+}
