@@ -153,10 +153,11 @@ extern int16_t g_city_variant;      // 0..3, drawn before generation; picks "1mo
 extern int16_t g_city_quarters_x;   // published after generation
 extern int16_t g_city_quarters_z;
 
-// Generates a new city from the operation configuration, seeded with the
-// time of day; rewrites the quarter sizes and the jitter in the
-// configuration. Fatal error 18 when memory runs out, 6 when "1mon%d.inf"
-// is missing or a building model has no facade width.
+// Generates a new city from the operation configuration, the run-time
+// generator seeded with the clock's current second; rewrites the quarter
+// sizes and the jitter in the configuration. Fatal error 18 when memory
+// runs out, 6 when "1mon%d.inf" is missing or a building model has no
+// facade width.
 CityRecord* generate_city_layout();
 // Releases what generate_city_layout allocated (the caller first releases
 // the geometry and the apartments' rooms). A null city does nothing.

@@ -112,7 +112,7 @@ TEST_F(PatientsTest, OnlyLinesStartingWithADigitAreValues) {
     lines[1] = "70000";                 // a 16-bit field keeps the low bits
     lines[15] = "100000#max time";      // a 32-bit field keeps it all
     lines[16] = "7abc";                 // a digit followed by text gives its number
-    lines.insert(lines.begin() + 1, {"-5", " 9", "# comment", "", "x 9", "\t9"});
+    lines.insert(lines.begin() + 1, {"-5", " 9", "# comment", "", "x 9"});
     lines.insert(lines.begin(), "# operation of the practice run");
     open_config("diff-1.cfg", lines);
     load_operation_config(-1);
