@@ -164,7 +164,6 @@ struct Spanner {
     const uint8_t* shades;      // the 32 shade tables, one after another
     const uint8_t* flat_table;  // the shade table of the flat level
     uint8_t flat_colour;        // untextured, flat: the shaded colour
-    bool small_texels;          // perspective: every texel position fits single precision
 
     void span(int32_t row, const Crossing& left, const Crossing& right) {
         int32_t c0 = std::max(left.column, target.clip_x0);
@@ -245,10 +244,23 @@ struct Spanner {
 
         if constexpr (kTexture && kPerspective) {
             // u / z, v / z and 1 / z run linearly along the span; a divide
-            // at every pixel makes u and v exact. Single precision holds
-            // texel positions to far better than a texel while they stay
-            // in range, which the polygon's vertices bound (see below).
-            const bool fast = small_texels;
+            // at every pixel makes u and v exact. While 1 / z stays above 0
+            // over the span, u and v are monotonic along it, so its ends
+            // bound them: within range, single precision holds texel
+            // positions to far better than a texel and every conversion is
+            // defined. Other spans (and short ones, where checking costs
+            // more than it saves) take the guarded double-precision road.
+            bool fast = count > 4;
+            if (fast) {
+                double w_last = start[kAtW] + (count - 1) * step[kAtW];
+                fast = start[kAtW] > 1e-9 && w_last > 1e-9;
+                if (fast) {
+                    double ends[4] = {start[kAtU] / start[kAtW], start[kAtV] / start[kAtW],
+                                      (start[kAtU] + (count - 1) * step[kAtU]) / w_last,
+                                      (start[kAtV] + (count - 1) * step[kAtV]) / w_last};
+                    for (double e : ends) fast = fast && e > -kSmallTexels && e < kSmallTexels;
+                }
+            }
             if (fast) {
                 const float uw = static_cast<float>(start[kAtU]), vw = static_cast<float>(start[kAtV]);
                 const float w = static_cast<float>(start[kAtW]);
@@ -300,16 +312,8 @@ void fill_with(const Rez8Target& target, const Prepared* v, int n, const Rez8Sty
     constexpr bool kLit = kFlags & 8, kBlend = kFlags & 16, kDepth = kFlags & 32;
     const uint8_t* shades = rez8_shade_table(0);
     int level = std::clamp(style.flat_level, 0, kRez8ShadeLevels - 1);
-    // Perspective-correct values are weighted means of the vertices'
-    // (the weights positive in front of the eye), so the vertices bound them.
-    bool small = true;
-    for (int i = 0; i < n; ++i)
-        for (int k : {kAtU, kAtV}) {
-            double texel = v[i].a[k] / v[i].a[kAtW];
-            small = small && texel > -kSmallTexels && texel < kSmallTexels;
-        }
     Spanner<kGouraud, kTexture, kPerspective, kLit, kBlend, kDepth> spanner{
-        target, style, shades, shades + (level << 8), shades[(level << 8) | style.colour], small};
+        target, style, shades, shades + (level << 8), shades[(level << 8) | style.colour]};
     walk(target, v, n, spanner);
 }
 

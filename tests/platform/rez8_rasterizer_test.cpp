@@ -170,6 +170,14 @@ TEST_F(Rez8RasterizerTest, BrokenInputDrawsNothingAndDoesNotFault) {
     behind[1].z = 0.0f;
     behind[2].z = -1.0f;
     rez8_fill_polygon(canvas.target(), behind, 3, textured);
+    // Depths from a hair before the eye to far away, texture coordinates
+    // at their largest: drawn over the same triangle, inside the canvas.
+    Rez8Vertex extreme[3] = {at(0, 0), at(16, 0), at(0, 16)};
+    extreme[0].z = 2e-6f;
+    extreme[1].z = 5000.0f;
+    extreme[2].z = 0.5f;
+    extreme[1].u = extreme[2].v = 32 << 16;
+    rez8_fill_polygon(canvas.target(), extreme, 3, textured);
     EXPECT_TRUE(canvas.guard_intact());
     int drawn = 0;
     for (int y = 0; y < 16; ++y)
