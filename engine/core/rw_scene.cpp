@@ -17,6 +17,7 @@ constexpr int32_t kStampAtCreation = 999999;
 
 FreeList* g_scenes = nullptr;
 Scene* g_default_scene = nullptr;
+Scene* g_all_scenes = nullptr;
 
 template <typename T>
 T* null_argument() {
@@ -137,6 +138,12 @@ void destroy_clumps(Scene* scene) {
 }
 
 void free_scene(Scene* scene) {
+    for (Scene** link = &g_all_scenes; *link; link = &(*link)->next_scene) {
+        if (*link == scene) {
+            *link = scene->next_scene;
+            break;
+        }
+    }
     std::free(scene->waiting);
     RwReturnToFreeList(g_scenes, scene);
 }
@@ -260,6 +267,9 @@ int32_t RwOpenSceneModule() {
 }
 
 int32_t RwCloseSceneModule() {
+    // Scenes the application left behind go too, with what they hold.
+    while (g_all_scenes && g_all_scenes != g_default_scene) RwDestroyScene(g_all_scenes);
+    while (g_all_scenes && g_all_scenes->next_scene) RwDestroyScene(g_all_scenes->next_scene);
     if (g_default_scene) {
         destroy_lights(g_default_scene);
         destroy_clumps(g_default_scene);
@@ -294,6 +304,8 @@ Scene* RwCreateScene() {
     scene->light_stamp = kStampAtCreation;
     scene->depth_cue = kRwOff;
     scene->depth_cue_start = 1.0f;
+    scene->next_scene = g_all_scenes;
+    g_all_scenes = scene;
     return scene;
 }
 

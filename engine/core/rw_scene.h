@@ -60,6 +60,7 @@ struct Scene {
     int32_t depth_cue;             // 1 off, 2 on
     float depth_cue_start;
     int32_t waiting_capacity;      // entries of the waiting array, at least the leaf count
+    Scene* next_scene;             // every scene, so that the engine's close frees them all
 };
 
 struct SceneNode {
