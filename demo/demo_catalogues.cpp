@@ -9,17 +9,6 @@ namespace {
 const char* const kCatalogueNames[] = {"par.inf", "pav.inf", "sof.inf", "qua.inf", "tap.inf", "opp.inf",
                                        "opa.inf", "ogp.inf", "ogs.inf", "pmo.inf", "ter.inf", "alb.inf"};
 
-std::string format(const char* pattern, int n) {
-    char line[100];
-    std::snprintf(line, sizeof line, pattern, n, n);
-    return line;
-}
-
-// Numbered entries "<n> <name><n> ..." for n = first..last.
-void numbered(std::vector<std::string>& lines, int first, int last, const char* pattern) {
-    for (int n = first; n <= last; ++n) lines.push_back(format(pattern, n));
-}
-
 // Four monuments a variant: border ones ('B' second) and inside ones ('I').
 const char* const kMonuments[4][4] = {
     {"aBarch 30 12 1.0", "fIfountain 16 16 1.0", "oIobelisk 8 8 1.5", "tBtower 12 12 1.2"},
@@ -32,30 +21,27 @@ const char* const kMonuments[4][4] = {
 
 std::vector<std::string> demo_catalogue_lines(const std::string& name) {
     std::vector<std::string> lines;
+    // Texture names are those of the demo's texture sets (par.rwb, pav.rwb,
+    // sof.rwb, qua.rwb, tap.rwb); object names those of its rwo.lib models.
     if (name == "par.inf") {
-        lines.push_back("# walls: texture, repeat along the wall and up (0 0: once over the wall)");
-        numbered(lines, 1, 6, "%d wall%02d 2 2.5");
-        lines.push_back("7 wall07 0 0");
+        lines = {"# walls: texture, repeat along the wall and up (0 0: once over the wall)", "1 muro 2 2.5",
+                 "2 intonaco 3 3", "3 muro 0 0"};
     } else if (name == "pav.inf") {
-        lines.push_back("# floors: texture, repeat along x and z");
-        numbered(lines, 1, 4, "%d floor%02d 2 2");
+        lines = {"# floors: texture, repeat along x and z", "1 piastre 2 2", "2 parquet 1.5 1.5"};
     } else if (name == "sof.inf") {
-        lines.push_back("# ceilings: texture, repeat along x and z");
-        numbered(lines, 1, 3, "%d ceil%02d 3 3");
+        lines = {"# ceilings: texture, repeat along x and z", "1 soffitto 3 3"};
     } else if (name == "qua.inf") {
-        lines.push_back("# pictures: texture, width and height");
-        numbered(lines, 1, 4, "%d pict%02d 1.2 0.9");
+        lines = {"# pictures: texture, width and height", "1 quadro 1.2 0.9", "2 quadro 0.8 1.1"};
     } else if (name == "tap.inf") {
-        lines.push_back("# carpets: texture, second name, depth and width");
-        numbered(lines, 1, 3, "%d carpet%02d rug 2 3");
+        lines = {"# carpets: texture, second name, depth and width", "1 tappeto tenda 2 3", "2 tenda tappeto 1.5 1.5"};
     } else if (name == "opp.inf") {
-        lines = {"# wall objects at floor level", "1 sofa.obj", "2 shelf.obj", "3 chest.obj"};
+        lines = {"# wall objects at floor level", "1 geiger.obj"};
     } else if (name == "opa.inf") {
-        lines = {"# wall objects at a height", "1 lamp.obj", "2 clock.obj"};
+        lines = {"# wall objects at a height", "1 bonus.obj"};
     } else if (name == "ogp.inf") {
-        lines = {"# floor objects", "1 table.obj", "2 chair.obj", "3 plant.obj"};
+        lines = {"# floor objects", "1 oro.obj", "2 amuleto.obj"};
     } else if (name == "ogs.inf") {
-        lines = {"# hanging objects", "1 chandel.obj"};
+        lines = {"# hanging objects", "1 amuleto.obj"};
     } else if (name == "pmo.inf") {
         // Walls (repeat, height), plain strip (width, height), door strip
         // (width, height), doorway (width, height).
