@@ -8,7 +8,7 @@
 #include "game/shell/career_records.h"
 #include "game/shell/text_scrambler.h"
 #include "platform/dos_files.h"
-#include "tests/game/world/death_report.h"
+#include "tests/support/fatal_report.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -274,7 +274,7 @@ TEST_F(CareerRecordsDeathTest, AFailedSaveKeepsTheOldRegister) {
     surgeon(0, "Changed", 1);
     EXPECT_EXIT(
         {
-            arm_death_report();
+            fatal_report::arm();
             save_register();
         },
         testing::ExitedWithCode(0), "Error opening file\\.");

@@ -9,7 +9,7 @@
 #include "game/shell/fatal_error.h"
 #include "game/shell/patients.h"
 #include "tests/game/world/test_data_drive.h"
-#include "tests/game/world/death_report.h"
+#include "tests/support/fatal_report.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6) {
         open_config("diff5.cfg", lines);
         EXPECT_EXIT(
             {
-                arm_death_report();
+                fatal_report::arm();
                 std::atexit(print_detail);
                 load_operation_config(5);
             },
@@ -151,7 +151,7 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6) {
     open_config("diff5.cfg", value_lines());
     EXPECT_EXIT(
         {
-            arm_death_report();
+            fatal_report::arm();
             std::atexit(print_detail);
             load_operation_config(6);
         },

@@ -6,7 +6,7 @@
 
 #include "game/world/catalogues.h"
 #include "tests/game/world/test_data_drive.h"
-#include "tests/game/world/death_report.h"
+#include "tests/support/fatal_report.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST_F(CataloguesDeathTest, AMissingCatalogueIsFatalError6) {
     drive.open(members);
     EXPECT_EXIT(
         {
-            arm_death_report();
+            fatal_report::arm();
             read_catalogues();
         },
         testing::ExitedWithCode(0), "Error opening file\\.");

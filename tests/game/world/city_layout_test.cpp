@@ -15,7 +15,7 @@
 #include "platform/run_time.h"
 #include "tests/game/world/city_dump.h"
 #include "tests/game/world/test_data_drive.h"
-#include "tests/game/world/death_report.h"
+#include "tests/support/fatal_report.h"
 
 namespace {
 
@@ -306,7 +306,7 @@ TEST_F(CityLayoutDeathTest, ABuildingModelWithoutAStripWidthIsRefused) {
     g_building_models[5].parts[1].first = 0.0f;
     EXPECT_EXIT(
         {
-            arm_death_report();
+            fatal_report::arm();
             for (int64_t second = kEpoch;; ++second) generate(second);
         },
         testing::ExitedWithCode(0), "Error opening file\\.");
@@ -316,7 +316,7 @@ TEST_F(CityLayoutDeathTest, AMissingMonumentFileIsFatalError6) {
     g_city_variant = 3;
     EXPECT_EXIT(
         {
-            arm_death_report();
+            fatal_report::arm();
             generate(kEpoch);
         },
         testing::ExitedWithCode(0), "Error opening file\\.");
