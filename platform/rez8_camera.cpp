@@ -5,8 +5,8 @@
 // the screen (raster pixel (x, y) to screen pixel (x, y)) with the cursor
 // lifted meanwhile, and presents the frame at its end.
 #include <algorithm>
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 

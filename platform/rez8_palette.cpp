@@ -1,5 +1,6 @@
 #include "platform/rez8_palette.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "platform/rez8_rasterizer.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -14,17 +14,17 @@ namespace {
 
 // Interpolated values: the shade, the texel position (divided by z when
 // perspective-correct), 1 / z and the device depth.
-enum { kAtShade, kAtU, kAtV, kAtW, kAtDepth, kAttributes };
+enum { kShadeValue, kUValue, kVValue, kWValue, kDepthValue, kValues };
 
 struct Prepared {
     int32_t x, y;
-    double a[kAttributes];
+    double a[kValues];
 };
 
 struct Crossing {
     int32_t column;   // first pixel whose centre is at or right of the edge
     double x;         // the edge's x in pixels, for interpolation
-    double a[kAttributes];
+    double a[kValues];
 };
 
 constexpr int32_t kHalf = 0x8000;
@@ -59,7 +59,7 @@ struct EdgeWalk {
     int64_t divisor, remainder;   // n = column x divisor - remainder, 0 <= remainder < divisor
     int64_t whole, part;          // n grows by whole x divisor + part a row, 0 <= part < divisor
     double x_step;
-    double a_step[kAttributes];
+    double a_step[kValues];
 
     void start(const Prepared& p, const Prepared& q, int32_t row) {
         int64_t dy = int64_t{q.y} - p.y, dx = int64_t{q.x} - p.x;
@@ -75,7 +75,7 @@ struct EdgeWalk {
         double row_t = static_cast<double>(kOne) / static_cast<double>(dy);
         c.x = (static_cast<double>(p.x) + t * static_cast<double>(dx)) / kOne;
         x_step = static_cast<double>(dx) / static_cast<double>(dy);
-        for (int k = 0; k < kAttributes; ++k) {
+        for (int k = 0; k < kValues; ++k) {
             c.a[k] = p.a[k] + t * (q.a[k] - p.a[k]);
             a_step[k] = row_t * (q.a[k] - p.a[k]);
         }
@@ -89,7 +89,7 @@ struct EdgeWalk {
             ++c.column;
         }
         c.x += x_step;
-        for (int k = 0; k < kAttributes; ++k) c.a[k] += a_step[k];
+        for (int k = 0; k < kValues; ++k) c.a[k] += a_step[k];
     }
 };
 
@@ -181,8 +181,8 @@ struct Spanner {
         double width = right.x - left.x;
         double inverse = width > 1e-9 ? 1.0 / width : 0.0;
         double offset = c0 + 0.5 - left.x;
-        double step[kAttributes], start[kAttributes];
-        for (int k = 0; k < kAttributes; ++k) {
+        double step[kValues], start[kValues];
+        for (int k = 0; k < kValues; ++k) {
             step[k] = (right.a[k] - left.a[k]) * inverse;
             start[k] = left.a[k] + offset * step[k];
         }
@@ -204,15 +204,15 @@ struct Spanner {
         // pixel between reads an existing table.
         uint32_t shade = 0, shade_step = 0;
         if constexpr (kGouraud) {
-            int32_t first = std::clamp(to_fixed(start[kAtShade]), 0, kMaxShade);
-            int32_t last = std::clamp(to_fixed(start[kAtShade] + (count - 1) * step[kAtShade]), 0, kMaxShade);
+            int32_t first = std::clamp(to_fixed(start[kShadeValue]), 0, kMaxShade);
+            int32_t last = std::clamp(to_fixed(start[kShadeValue] + (count - 1) * step[kShadeValue]), 0, kMaxShade);
             shade = static_cast<uint32_t>(first);
             shade_step = static_cast<uint32_t>(count > 1 ? (last - first) / (count - 1) : 0);
         }
         int64_t depth = 0, depth_step = 0;
         if constexpr (kDepth) {
-            depth = to_depth(start[kAtDepth]);
-            depth_step = static_cast<int64_t>(step[kAtDepth]);
+            depth = to_depth(start[kDepthValue]);
+            depth_step = static_cast<int64_t>(step[kDepthValue]);
         }
 
         auto put = [&](int i, uint32_t u, uint32_t v) {
@@ -252,20 +252,20 @@ struct Spanner {
             // more than it saves) take the guarded double-precision road.
             bool fast = count > 4;
             if (fast) {
-                double w_last = start[kAtW] + (count - 1) * step[kAtW];
-                fast = start[kAtW] > 1e-9 && w_last > 1e-9;
+                double w_last = start[kWValue] + (count - 1) * step[kWValue];
+                fast = start[kWValue] > 1e-9 && w_last > 1e-9;
                 if (fast) {
-                    double ends[4] = {start[kAtU] / start[kAtW], start[kAtV] / start[kAtW],
-                                      (start[kAtU] + (count - 1) * step[kAtU]) / w_last,
-                                      (start[kAtV] + (count - 1) * step[kAtV]) / w_last};
+                    double ends[4] = {start[kUValue] / start[kWValue], start[kVValue] / start[kWValue],
+                                      (start[kUValue] + (count - 1) * step[kUValue]) / w_last,
+                                      (start[kVValue] + (count - 1) * step[kVValue]) / w_last};
                     for (double e : ends) fast = fast && e > -kSmallTexels && e < kSmallTexels;
                 }
             }
             if (fast) {
-                const float uw = static_cast<float>(start[kAtU]), vw = static_cast<float>(start[kAtV]);
-                const float w = static_cast<float>(start[kAtW]);
-                const float duw = static_cast<float>(step[kAtU]), dvw = static_cast<float>(step[kAtV]);
-                const float dw = static_cast<float>(step[kAtW]);
+                const float uw = static_cast<float>(start[kUValue]), vw = static_cast<float>(start[kVValue]);
+                const float w = static_cast<float>(start[kWValue]);
+                const float duw = static_cast<float>(step[kUValue]), dvw = static_cast<float>(step[kVValue]);
+                const float dw = static_cast<float>(step[kWValue]);
                 for (int i = 0; i < count; ++i) {
                     const float fi = static_cast<float>(i);
                     const float z = 65536.0f / (w + fi * dw);
@@ -274,23 +274,23 @@ struct Spanner {
                     advance();
                 }
             } else {
-                double uw = start[kAtU], vw = start[kAtV], w = start[kAtW];
+                double uw = start[kUValue], vw = start[kVValue], w = start[kWValue];
                 for (int i = 0; i < count; ++i) {
                     double z = 1.0 / w;
                     put(i, static_cast<uint32_t>(to_fixed(uw * z)), static_cast<uint32_t>(to_fixed(vw * z)));
-                    uw += step[kAtU];
-                    vw += step[kAtV];
-                    w += step[kAtW];
+                    uw += step[kUValue];
+                    vw += step[kVValue];
+                    w += step[kWValue];
                     advance();
                 }
             }
         } else {
             uint32_t u = 0, v = 0, du = 0, dv = 0;
             if constexpr (kTexture) {
-                u = static_cast<uint32_t>(to_fixed(start[kAtU]));
-                v = static_cast<uint32_t>(to_fixed(start[kAtV]));
-                du = static_cast<uint32_t>(to_fixed(step[kAtU]));
-                dv = static_cast<uint32_t>(to_fixed(step[kAtV]));
+                u = static_cast<uint32_t>(to_fixed(start[kUValue]));
+                v = static_cast<uint32_t>(to_fixed(start[kVValue]));
+                du = static_cast<uint32_t>(to_fixed(step[kUValue]));
+                dv = static_cast<uint32_t>(to_fixed(step[kVValue]));
             }
             for (int i = 0; i < count; ++i) {
                 put(i, u, v);
@@ -383,18 +383,18 @@ void rez8_fill_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int
         Prepared& p = prepared[i];
         p.x = v.x;
         p.y = v.y;
-        p.a[kAtShade] = std::clamp(v.shade, 0, 31 << 16) / 65536.0;
-        p.a[kAtU] = v.u / 65536.0 * kRez8TextureSize;
-        p.a[kAtV] = v.v / 65536.0 * kRez8TextureSize;
-        p.a[kAtW] = 1.0;
-        p.a[kAtDepth] = v.depth;
+        p.a[kShadeValue] = std::clamp(v.shade, 0, 31 << 16) / 65536.0;
+        p.a[kUValue] = v.u / 65536.0 * kRez8TextureSize;
+        p.a[kVValue] = v.v / 65536.0 * kRez8TextureSize;
+        p.a[kWValue] = 1.0;
+        p.a[kDepthValue] = v.depth;
     }
     if (perspective) {
         for (int i = 0; i < count; ++i) {
             double w = 1.0 / vertices[i].z;
-            prepared[i].a[kAtW] = w;
-            prepared[i].a[kAtU] *= w;
-            prepared[i].a[kAtV] *= w;
+            prepared[i].a[kWValue] = w;
+            prepared[i].a[kUValue] *= w;
+            prepared[i].a[kVValue] *= w;
         }
     }
     size_t flags = 0;

@@ -2,8 +2,8 @@
 // each source colour to the palette (optionally dithered and brightened),
 // or makes a mask of grey levels.
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 

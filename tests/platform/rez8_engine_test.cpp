@@ -31,6 +31,7 @@
 #include "platform/frame_capture.h"
 #include "platform/pointer.h"
 #include "platform/vga_screen.h"
+#include "tests/platform/gfx_test_support.h"
 
 #ifdef DALVEK_REZ8_DRIVER
 
@@ -288,6 +289,25 @@ TEST_F(Rez8EngineTest, ClumpsOfEveryRenderKindDrawTheirGoldenImages) {
         RwDestroyClump(object);
         RwReleaseMaterial(material);
         ++index;
+    }
+    // The last frame as a player would see it: the capture is the screen
+    // through the palette.
+    char folder[] = "/tmp/rez8_capture_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string path = std::string(folder) + "/frame.png";
+    ASSERT_TRUE(frame_capture_write_png(path));
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    ASSERT_TRUE(gfx_test::read_png(path, &width, &height, &rgb));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    const uint8_t* dac = vga_dac();
+    for (int i = 0; i < 640 * 480; ++i) {
+        const uint8_t* entry = dac + vga_page_pixels(0)[i] * 3;
+        uint32_t want = (uint32_t{vga_dac_to_8bit(entry[0])} << 16) | (uint32_t{vga_dac_to_8bit(entry[1])} << 8) |
+                        vga_dac_to_8bit(entry[2]);
+        ASSERT_EQ(rgb[i], want) << i;
     }
     RwDestroyClump(wall);
     RwReleaseMaterial(wall_material);
