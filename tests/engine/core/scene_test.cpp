@@ -112,12 +112,14 @@ TEST_F(SceneTreeTest, ContainerContentsAreDrawnAfterTheContainer) {
 }
 
 TEST_F(SceneTreeTest, ContentsOfAContainerSplitAreListedOnce) {
-    // Three rooms in a row; a chest straddles the wall between the first
-    // two, so it lies in the inner subtree of the split above them.
+    // Three rooms in a row, the last a little smaller so that it splits
+    // off the second one; a chest straddles the wall between the first two,
+    // so it lies in the inner subtree of the split above all three, whose
+    // second side holds two rooms.
     Scene* scene = RwCreateScene();
     for (int32_t i = 0; i < 3; i++) {
         const float x = -30.0f + 20.0f * static_cast<float>(i);
-        Clump* room = make_box({x, 0, -10}, {x + 20, 5, 10}, 100 + i, true);
+        Clump* room = make_box({i == 2 ? x + 0.1f : x, 0, -10}, {x + 20, 5, 10}, 100 + i, true);
         RwAddClumpHints(room, kRwHintContainer);
         RwAddClumpToScene(scene, room);
     }
