@@ -25,6 +25,7 @@
 #include "engine/core/rw_material.h"
 #include "engine/core/rw_polygon.h"
 #include "engine/core/rw_raster.h"
+#include "engine/core/rw_scene.h"
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_texture_coords.h"
 #include "platform/dos_files.h"
@@ -59,23 +60,6 @@ private:
     bool had_ = false;
 };
 
-// One scene for every clump, holding the test's lights, until the engine
-// has scenes of its own for this.
-struct StandInScene {
-    Light* on = nullptr;
-    Light* off = nullptr;
-    int32_t stamp = 1;
-};
-StandInScene g_scene;
-
-Scene* scene_of() { return reinterpret_cast<Scene*>(&g_scene); }
-Light** light_list(Scene*, int32_t state) { return state == kRwOn ? &g_scene.on : &g_scene.off; }
-int32_t* light_stamp(Scene*) { return &g_scene.stamp; }
-Scene* clump_scene(const Clump*) { return scene_of(); }
-int32_t depth_cue(const Scene*) { return kRwOff; }
-float depth_cue_start(const Scene*) { return 1.0f; }
-const LightSceneOps kStandInOps = {scene_of, light_list, light_stamp, clump_scene, depth_cue, depth_cue_start};
-
 uint64_t fnv(const uint8_t* bytes, size_t count, uint64_t hash = 1469598103934665603ull) {
     for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
     return hash;
@@ -91,11 +75,9 @@ protected:
         dos_map_drive(kDriveT, folder_.string());
     }
     void TearDown() override {
-        if (previous_ops_set_) RwSetLightSceneOps(previous_ops_);
         if (RwIsEngineOpen()) RwCloseEngine();
         RwTakeLastError();
         dos_map_drive(kDriveT, "");
-        g_scene = {};
         vga_reset();
     }
     void open_engine() {
@@ -105,9 +87,6 @@ protected:
         int32_t status = -1;
         ASSERT_EQ(RwOpenEngine("DOSMOUSE", &status, 3, options), 1) << RwTakeLastError();
         EXPECT_EQ(status, 0);
-        previous_ops_ = RwGetLightSceneOps();
-        previous_ops_set_ = true;
-        RwSetLightSceneOps(&kStandInOps);
     }
     // Greys 0..63, then red, green and blue ramps, as 8-bit entries.
     void load_palette() {
@@ -120,8 +99,6 @@ protected:
     }
 
     std::filesystem::path folder_;
-    const LightSceneOps* previous_ops_ = nullptr;
-    bool previous_ops_set_ = false;
 };
 
 // A 64 x 64 texture: a checker of two greens with a red diagonal and a
@@ -208,9 +185,7 @@ TEST_F(Rez8EngineTest, ClumpsOfEveryRenderKindDrawTheirGoldenImages) {
     RwSetCameraBackgroundColor(camera, 0.25f, 0.25f, 0.25f);
     RwSetCameraPosition(camera, 0.0f, 0.0f, 0.0f);
     RwSetCameraLookAt(camera, 0.0f, 0.0f, 1.0f);
-    Light* light = RwCreateLight(kRwDirectionalLight, 0.4f, -0.3f, 1.0f, 1.0f);
-    ASSERT_NE(light, nullptr);
-    RwLinkLightToScene(light, scene_of());
+    ASSERT_NE(RwCreateLight(kRwDirectionalLight, 0.4f, -0.3f, 1.0f, 1.0f), nullptr);   // in the default scene
     Texture* texture = make_texture();
     ASSERT_NE(texture, nullptr);
 
@@ -366,6 +341,83 @@ TEST_F(Rez8EngineTest, OnlyTheDamagedCellsReachTheScreen) {
     EXPECT_GT(object_pixels, 50);
     RwDestroyClump(object);
     RwReleaseMaterial(material);
+}
+
+#endif  // DALVEK_REZ8_DRIVER
+
+#ifdef DALVEK_REZ8_DRIVER
+
+// Two clumps that pass through each other cannot be ordered: the scene
+// draws them as a group with the sorted renderers, and each pixel shows the
+// nearer surface.
+TEST_F(Rez8EngineTest, ClumpsPassingThroughEachOtherAreSortedPixelByPixel) {
+    open_engine();
+    load_palette();
+    Camera* camera = RwCreateCamera(640, 480, nullptr);
+    ASSERT_NE(camera, nullptr);
+    RwSetCameraViewport(camera, 16, 8, 192, 144);
+    RwSetCameraViewWindow(camera, 0.8f, 0.6f);
+    RwSetCameraLookAt(camera, 0.0f, 0.0f, 1.0f);
+    Scene* scene = RwCreateScene();
+    ASSERT_NE(scene, nullptr);
+    auto quad = [&](float r, float g, float b, float z_left, float z_right, float half_height) {
+        Material* material = RwCreateMaterial();
+        RwSetMaterialColor(material, r, g, b);
+        RwSetMaterialSurface(material, 1.0f, 0.0f, 0.0f);
+        RwSetMaterialModes(material, kRwDoubleSided);
+        Clump* clump = RwCreateClump(4, 1);
+        RwAddClumpVertex(clump, -2.0f, -half_height, z_left);
+        RwAddClumpVertex(clump, 2.0f, -half_height, z_right);
+        RwAddClumpVertex(clump, 2.0f, half_height, z_right);
+        RwAddClumpVertex(clump, -2.0f, half_height, z_left);
+        int32_t corners[4] = {1, 2, 3, 4};
+        RwSetPolygonMaterial(RwAddClumpPolygon(clump, 4, corners), material);
+        RwReleaseMaterial(material);
+        RwAddClumpToScene(scene, clump);
+        return clump;
+    };
+    quad(1.0f, 0.0f, 0.0f, 4.0f, 6.0f, 1.5f);   // slanting through
+    quad(0.0f, 1.0f, 0.0f, 5.0f, 5.0f, 1.0f);   // upright, halfway
+    RwBeginCameraUpdate(camera, 0);
+    RwClearCameraViewport(camera);
+    ASSERT_NE(RwRenderScene(scene), nullptr);
+    RwEndCameraUpdate(camera);
+    RwShowCameraRaster(camera, 0);
+    EXPECT_EQ(RwTakeLastError(), 0);
+
+    // The middle row crosses both: one colour on one side of the centre,
+    // the other on the other side, changing within a few pixels of it.
+    const uint8_t* row = vga_page_pixels(0) + (8 + 72) * 640 + 16;
+    const uint8_t red = 127, green = 191;
+    int first_green = -1, last_red = -1, reds = 0, greens = 0;
+    for (int x = 0; x < 192; ++x) {
+        if (row[x] == red) ++reds, last_red = x;
+        if (row[x] == green && first_green < 0) first_green = x;
+        greens += row[x] == green;
+    }
+    bool red_left = last_red < 96;
+    if (!red_left) {
+        first_green = -1;
+        int last_green = -1, first_red = -1;
+        for (int x = 0; x < 192; ++x) {
+            if (row[x] == green) last_green = x;
+            if (row[x] == red && first_red < 0) first_red = x;
+        }
+        EXPECT_NEAR(last_green, 95, 3);
+        EXPECT_NEAR(first_red, 96, 3);
+    } else {
+        EXPECT_NEAR(last_red, 95, 3);
+        EXPECT_NEAR(first_green, 96, 3);
+    }
+    EXPECT_GT(reds, 20);
+    EXPECT_GT(greens, 20);
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 8; y < 8 + 144; ++y) hash = fnv(vga_page_pixels(0) + y * 640 + 16, 192, hash);
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "0x%016llxull", static_cast<unsigned long long>(hash));
+    EXPECT_EQ(hash, 0x97841675a97dfd17ull) << "the image now hashes to " << shown;
+    if (const char* folder = std::getenv("DALVEK_REZ8_GOLDEN_DIR")) frame_capture_write_png(std::string(folder) + "/sorted.png");
+    RwDestroyScene(scene);
 }
 
 #endif  // DALVEK_REZ8_DRIVER
