@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "game/shell/archives.h"
+#include "game/shell/career_records.h"
 #include "game/shell/fatal_error.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
 #include "game/shell/tick.h"
 #include "game/shell/utility.h"
 #include "game/shell/video_modes.h"
+#include "game/world/catalogues.h"
 #include "platform/platform.h"
 #include "platform/run_time.h"
 #include "platform/text_screen.h"
@@ -61,23 +63,38 @@ void reset_play_cycle() {
     g_quit_program = 0;
 }
 
+void set_cycle_defaults() {
+    g_panel_layout = kDefaultPanelLayout;
+    g_display_mode = -1;
+}
+
 // The stages in opening order. Each flag is set right after the last step it
-// covers; the stages of the 3D engine, the screens and the world join this
-// sequence, in the same order, as they are built:
-//   engine (3D start-up), register (cycle defaults, catalogues, register),
-//   system (2D system, room archive choice, title), dictionary, monsters,
-//   agents, ideasScreen, roomTextures.
+// covers. Stages whose parts are still to come join at their places:
+//   engine (3D start-up) before the cycle defaults; system (2D system, title)
+//   around the room archive choice; then dictionary, monsters, agents,
+//   ideasScreen, roomTextures. The cycle defaults will also give the motion
+//   table and the material presets their values.
 void open_play_cycle() {
     check_heap();
     open_archives();
     g_stages.archives = 1;
     reset_play_cycle();
+
+    set_cycle_defaults();
+    read_catalogues();
+    load_register();
+    g_stages.register_ = 1;
+
     g_scene_archive = static_cast<int16_t>(random_int(kArchiveVsg0, kArchiveVsg0 + 3));
 }
 
 // Undoes the open stages in reverse order. Each flag is cleared before its
 // undo step, so a fatal error inside one never repeats it.
 void close_play_cycle() {
+    if (g_stages.register_) {
+        g_stages.register_ = 0;
+        save_register();
+    }
     if (g_stages.archives) {
         g_stages.archives = 0;
         close_archives();

@@ -27,6 +27,8 @@ void scan_cheat_switch(int argc, char** argv);
 void open_play_cycle();
 void close_play_cycle();
 void reset_play_cycle();
+// Layout, motion and material defaults (a step of the register stage).
+void set_cycle_defaults();
 
 // The program: start-up, play cycles, exit with code 0. Never returns.
 [[noreturn]] void run_vorn(int argc, char** argv);

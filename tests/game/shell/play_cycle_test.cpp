@@ -40,10 +40,13 @@ class PlayCycleDrive : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(build_demo_drive(drive.str()));
+        dos_map_drive(3, current.str());
+        dos_set_drive(3);
         dos_map_drive(4, drive.str());
         g_data_drive = 'D';
         lib_reset_cache();
     }
+    TempFolder current;  // C:, where the register is kept
     TempFolder drive;
 };
 
@@ -52,11 +55,14 @@ protected:
 TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     open_play_cycle();
     EXPECT_EQ(g_stages.archives, 1);
+    EXPECT_EQ(g_stages.register_, 1);
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_NE(archive_handle(i), 0) << archive_name(i);
     EXPECT_GE(g_scene_archive, kArchiveVsg0);
     EXPECT_LE(g_scene_archive, kArchiveVsg0 + 3);
     close_play_cycle();
     EXPECT_EQ(g_stages.archives, 0);
+    EXPECT_EQ(g_stages.register_, 0);
+    EXPECT_TRUE(std::filesystem::exists(current.path() / "albo.dat"));  // the register is saved
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_EQ(archive_handle(i), 0);
     close_play_cycle();  // nothing open: nothing to do
 }

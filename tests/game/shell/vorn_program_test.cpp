@@ -63,4 +63,6 @@ TEST(VornProgram, StartsOnTheDemoDriveAndExitsCleanly) {
     VornRun run = run_vorn(folder);
     EXPECT_EQ(run.exit_code, 0) << folder.read("output.txt") << run.transcript;
     EXPECT_EQ(run.transcript.find("Error"), std::string::npos) << run.transcript;
+    // The register stage saved the (empty) surgeon register.
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "albo.dat"));
 }
