@@ -15,6 +15,7 @@
 #include "engine/core/rw_scene.h"
 #include "engine/core/rw_spline.h"
 #include "engine/core/rw_texture.h"
+#include "engine/core/rw_user_draw.h"
 #include "engine/core/rw_value_list.h"
 #include "engine/files/rw_chunk.h"
 #include "engine/files/rw_model.h"
@@ -35,6 +36,7 @@ const RwModule kOpenOrder[] = {
     {"plane trees", RwOpenPlaneTreeModule, RwClosePlaneTreeModule},
     {"rasters", RwOpenRasterModule, RwCloseRasterModule},
     {"textures", RwOpenTextureModule, RwCloseTextureModule},
+    {"user-draw attachments", RwOpenUserDrawModule, RwCloseUserDrawModule},
     {"render dispatch", RwOpenRenderDispatchModule, RwCloseRenderDispatchModule},
     {"clumps", RwOpenClumpModule, RwCloseClumpModule},
     {"cameras", RwOpenCameraModule, RwCloseCameraModule},
@@ -55,6 +57,7 @@ const RwModule kCloseOrder[] = {
     {"cameras", RwOpenCameraModule, RwCloseCameraModule},
     {"clumps", RwOpenClumpModule, RwCloseClumpModule},
     {"render dispatch", RwOpenRenderDispatchModule, RwCloseRenderDispatchModule},
+    {"user-draw attachments", RwOpenUserDrawModule, RwCloseUserDrawModule},
     {"textures", RwOpenTextureModule, RwCloseTextureModule},
     {"rasters", RwOpenRasterModule, RwCloseRasterModule},
     {"plane trees", RwOpenPlaneTreeModule, RwClosePlaneTreeModule},
