@@ -20,6 +20,7 @@
 #include "engine/core/rw_material.h"
 #include "engine/core/rw_polygon.h"
 #include "engine/core/rw_raster.h"
+#include "engine/core/rw_scene.h"
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_texture_coords.h"
 #include "engine/core/rw_vertex.h"
@@ -180,22 +181,6 @@ BENCHMARK(BM_Polygons)
 
 // --- a city-like frame through the engine ---
 
-// One scene for every clump, holding the sun, until the engine has scenes
-// of its own for this.
-struct StandInScene {
-    Light* on = nullptr;
-    Light* off = nullptr;
-    int32_t stamp = 1;
-};
-StandInScene g_scene;
-Scene* scene_of() { return reinterpret_cast<Scene*>(&g_scene); }
-Light** light_list(Scene*, int32_t state) { return state == kRwOn ? &g_scene.on : &g_scene.off; }
-int32_t* light_stamp(Scene*) { return &g_scene.stamp; }
-Scene* clump_scene(const Clump*) { return scene_of(); }
-int32_t depth_cue(const Scene*) { return kRwOff; }
-float depth_cue_start(const Scene*) { return 1.0f; }
-const LightSceneOps kStandInOps = {scene_of, light_list, light_stamp, clump_scene, depth_cue, depth_cue_start};
-
 Texture* make_texture(uint8_t a, uint8_t b) {
     Raster* raster = RwCreateRaster(64, 64);
     if (raster == nullptr) return nullptr;
@@ -242,8 +227,9 @@ Clump* make_building(float x, float z, float w, float h, float d, Material* wall
     return clump;
 }
 
-// The engine open on the in-process driver, with a city of ten streets of
-// ten blocks over a ground of 16 x 16 tiles, seen from street level.
+// The engine open on the in-process driver, with a scene of a city of ten
+// streets of ten blocks over a ground of 16 x 16 tiles, seen from street
+// level; the scene's tree puts the blocks in the painter's order.
 class City {
 public:
     City() {
@@ -257,8 +243,7 @@ public:
         device.openDisplay(&device, &status, 3, options);
         std::vector<uint8_t> palette = ramp_palette();
         RwSetDevicePalette(0, 256, palette.data());
-        previous_ops_ = RwGetLightSceneOps();
-        RwSetLightSceneOps(&kStandInOps);
+        scene_ = RwCreateScene();
 
         camera_ = RwCreateCamera(kWidth, kHeight, nullptr);
         RwSetCameraViewport(camera_, 0, 0, kWidth, kHeight);
@@ -267,8 +252,7 @@ public:
         RwSetCameraBackgroundColor(camera_, 0.5f, 0.5f, 0.6f);
         RwSetCameraPosition(camera_, 11.0f, 1.8f, -2.0f);
         RwSetCameraLookAt(camera_, 0.15f, -0.05f, 1.0f);
-        Light* sun = RwCreateLight(kRwDirectionalLight, 0.5f, -1.0f, -0.3f, 1.0f);
-        RwLinkLightToScene(sun, scene_of());
+        RwAddLightToScene(scene_, RwCreateLight(kRwDirectionalLight, 0.5f, -1.0f, -0.3f, 1.0f));
 
         facade_ = make_texture(64 + 40, 64 + 25);
         asphalt_ = make_texture(20, 26);
@@ -305,22 +289,16 @@ public:
                 clumps_.push_back(make_building(i * 18.0f, j * 18.0f + 4.0f, 12.0f, height, 12.0f, walls_, roof_));
                 polygons_ += 4 * 8 + 1;
             }
-        // Far to near from the camera: the painter's order.
-        RwV3d eye{11.0f, 1.8f, -2.0f};
-        std::sort(clumps_.begin() + 1, clumps_.end(), [&eye](Clump* a, Clump* b) {
-            return RwGetClumpDistanceToPoint(a, &eye) > RwGetClumpDistanceToPoint(b, &eye);
-        });
+        for (Clump* clump : clumps_) RwAddClumpToScene(scene_, clump);
     }
     ~City() {
         if (!RwIsEngineOpen()) return;
-        for (Clump* clump : clumps_) RwDestroyClump(clump);
+        RwDestroyScene(scene_);   // with its clumps and light
         RwReleaseMaterial(walls_);
         RwReleaseMaterial(roof_);
         RwReleaseMaterial(ground_material_);
         RwDestroyTexture(facade_);
         RwDestroyTexture(asphalt_);
-        RwSetLightSceneOps(previous_ops_);
-        g_scene = {};
         RwCloseEngine();
         vga_reset();
     }
@@ -334,14 +312,13 @@ public:
         RwInvalidateCamera(camera_);
         RwBeginCameraUpdate(camera_, 0);
         RwClearCameraViewport(camera_);
-        if (draw)
-            for (Clump* clump : clumps_) RwRenderClump(clump);
+        if (draw) RwRenderScene(scene_);
         RwEndCameraUpdate(camera_);
         RwShowCameraRaster(camera_, 0);
     }
 
 private:
-    const LightSceneOps* previous_ops_ = nullptr;
+    Scene* scene_ = nullptr;
     Camera* camera_ = nullptr;
     Texture* facade_ = nullptr;
     Texture* asphalt_ = nullptr;

@@ -156,41 +156,32 @@ bool ensure_depth(const Raster* raster) {
     return true;
 }
 
-// Empties the depth buffer beneath the current region: everything drawn
-// there by the sorted renderers lies in front of it.
-void clear_region_depth() {
-    const Rez8Target& t = g_rez8.target;
-    for (int32_t y = g_rez8.region_y0; y < g_rez8.region_y1; ++y) {
-        int32_t* row = g_rez8.depth + static_cast<ptrdiff_t>(t.origin_y + y) * g_rez8.depth_width + t.origin_x;
-        std::fill(row + g_rez8.region_x0, row + g_rez8.region_x1, INT32_MIN);
-    }
-}
-
 // A rectangle for the sorted renderers: rectangles given one after another
-// before anything is drawn make one region; the first after drawing starts
-// a new one.
+// before anything is drawn make one region, drawn into within their bounds;
+// the first after drawing starts a new one. A clump's polygons reach one
+// pixel beyond the right and bottom of its rectangle (whose size is the
+// difference of whole pixel positions), so the bounds do too.
 void begin_rectangle(const RwRect* rect) {
     const Rez8Target& t = g_rez8.target;
     if (rect == nullptr || g_rez8.camera == nullptr || t.pixels == nullptr) return;
-    Box area = intersect(box_of(*rect), {t.clip_x0, t.clip_y0, t.clip_x1, t.clip_y1});
-    if (g_rez8.region_open && !g_rez8.region_drawn) {
-        if (area.empty()) return;
-        if (g_rez8.region_x0 < g_rez8.region_x1 && g_rez8.region_y0 < g_rez8.region_y1) {
-            area.x0 = std::min(area.x0, g_rez8.region_x0);
-            area.y0 = std::min(area.y0, g_rez8.region_y0);
-            area.x1 = std::max(area.x1, g_rez8.region_x1);
-            area.y1 = std::max(area.y1, g_rez8.region_y1);
-        }
+    Box area = box_of(*rect);
+    area = intersect({area.x0, area.y0, area.x1 + 1, area.y1 + 1}, {t.clip_x0, t.clip_y0, t.clip_x1, t.clip_y1});
+    bool adding = g_rez8.region_open && !g_rez8.region_drawn;
+    if (area.empty()) {
+        if (adding) return;
+        area = {0, 0, 0, 0};
+    } else if (adding && g_rez8.region_x0 < g_rez8.region_x1 && g_rez8.region_y0 < g_rez8.region_y1) {
+        area.x0 = std::min(area.x0, g_rez8.region_x0);
+        area.y0 = std::min(area.y0, g_rez8.region_y0);
+        area.x1 = std::max(area.x1, g_rez8.region_x1);
+        area.y1 = std::max(area.y1, g_rez8.region_y1);
     }
-    if (area.empty()) area = {0, 0, 0, 0};
-    if (!ensure_depth(g_rez8.camera->raster)) area = {0, 0, 0, 0};
     g_rez8.region_open = true;
     g_rez8.region_drawn = false;
     g_rez8.region_x0 = area.x0;
     g_rez8.region_y0 = area.y0;
     g_rez8.region_x1 = area.x1;
     g_rez8.region_y1 = area.y1;
-    if (!area.empty()) clear_region_depth();
 }
 
 void show_rectangle(Camera* camera, const RwRect* rect, int32_t) {
@@ -241,13 +232,23 @@ const Rez8Target* rez8_sorted_target() {
         RwRect whole{t.clip_x0, t.clip_y0, t.clip_x1 - t.clip_x0, t.clip_y1 - t.clip_y0};
         begin_rectangle(&whole);
     }
-    if (g_rez8.region_x0 >= g_rez8.region_x1 || g_rez8.region_y0 >= g_rez8.region_y1) return nullptr;
-    g_rez8.region_drawn = true;
+    Box region{g_rez8.region_x0, g_rez8.region_y0, g_rez8.region_x1, g_rez8.region_y1};
+    if (region.empty()) return nullptr;
+    if (!g_rez8.region_drawn) {
+        // The region's first polygon: its depths start empty, so that
+        // everything the sorted renderers draw there lies in front.
+        if (!ensure_depth(g_rez8.camera->raster)) return nullptr;
+        for (int32_t y = region.y0; y < region.y1; ++y) {
+            int32_t* row = g_rez8.depth + static_cast<ptrdiff_t>(t.origin_y + y) * g_rez8.depth_width + t.origin_x;
+            std::fill(row + region.x0, row + region.x1, INT32_MIN);
+        }
+        g_rez8.region_drawn = true;
+    }
     sorted = t;
-    sorted.clip_x0 = g_rez8.region_x0;
-    sorted.clip_y0 = g_rez8.region_y0;
-    sorted.clip_x1 = g_rez8.region_x1;
-    sorted.clip_y1 = g_rez8.region_y1;
+    sorted.clip_x0 = region.x0;
+    sorted.clip_y0 = region.y0;
+    sorted.clip_x1 = region.x1;
+    sorted.clip_y1 = region.y1;
     sorted.depth = g_rez8.depth;
     sorted.depth_stride = g_rez8.depth_width;
     return &sorted;
