@@ -14,6 +14,7 @@
 #include "engine/core/rw_render_dispatch.h"
 #include "engine/core/rw_scene.h"
 #include "engine/core/rw_spline.h"
+#include "engine/core/rw_stereo.h"
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_user_draw.h"
 #include "engine/core/rw_value_list.h"
@@ -84,6 +85,8 @@ const RwModule* RwModulesInCloseOrder(int* count) {
 }
 
 void RwRunDisplayCloseSteps() {
+    // Eyes give back their views of the main raster before cameras go.
+    RwDestroyAllStereoCameras();
     RwDestroyAllCameras();
     RwEmptyDefaultScene();
     RwPopTextureDictionary();
