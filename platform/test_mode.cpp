@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/frame_capture.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 
@@ -282,6 +283,11 @@ bool parse_line(const std::string& line, std::vector<ScriptEvent>* out, std::str
         out->push_back(event);
         return true;
     }
+    if (command == "CAPTURE") {
+        if (!want(0, 0)) return false;
+        out->push_back(make_event(at, ScriptEvent::kCapture));
+        return true;
+    }
     *error = "unknown command \"" + words[2] + "\"";
     return false;
 }
@@ -298,6 +304,7 @@ void deliver(const ScriptEvent& event) {
         case ScriptEvent::kJoystick:
             joystick_event(event.fx, event.fy, static_cast<uint32_t>(event.c));
             break;
+        case ScriptEvent::kCapture: frame_capture_request(); break;
     }
 }
 

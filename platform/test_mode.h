@@ -25,6 +25,7 @@
 //                             order, events at one time replay in line order
 //   commands: press <key> | release <key> | tap <key> | type "<text>"
 //             mouse <x> <y> | button <n> down|up | joystick <x> <y> [<buttons>]
+//             capture (the screen as a PNG in DALVEK_CAPTURE_DIR)
 //   keys: the names of keyboard.h without "kScan" (ESC, ENTER, A, F1, UP,
 //   SPACE, ...), case ignored; a single digit is its digit key ("1"), a
 //   number of two or more digits a scan code ("02" is the key 1, "72" UP).
@@ -46,7 +47,7 @@ bool test_mode_enabled();
 
 struct ScriptEvent {
     uint64_t at_us;
-    enum Kind { kPress, kRelease, kChar, kMouseMove, kButton, kJoystick } kind;
+    enum Kind { kPress, kRelease, kChar, kMouseMove, kButton, kJoystick, kCapture } kind;
     int a, b, c;    // kPress, kRelease: a scan; kChar: a scan, b character;
                     // kMouseMove: a x, b y; kButton: a bit number (0 left),
                     // b down; kJoystick: c buttons

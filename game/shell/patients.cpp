@@ -21,7 +21,9 @@ constexpr int kTextSlot = 0;
 
 // Copies at most max characters and terminates.
 void copy_cut(char* to, const char* from, int max) {
-    std::snprintf(to, static_cast<size_t>(max) + 1, "%s", from);
+    size_t length = strnlen(from, static_cast<size_t>(max));
+    std::memcpy(to, from, length);
+    to[length] = '\0';
 }
 
 // The four note lines that follow a header.

@@ -4,15 +4,20 @@
 
 #include <cstdio>
 
+#include "engine/core/rw_engine.h"
+#include "engine/core/rw_texture.h"
 #include "game/shell/archives.h"
 #include "game/shell/career_records.h"
 #include "game/shell/fatal_error.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
+#include "game/shell/system_stage.h"
 #include "game/shell/tick.h"
+#include "game/shell/title_screens.h"
 #include "game/shell/utility.h"
 #include "game/shell/video_modes.h"
 #include "game/world/catalogues.h"
+#include "game/world/engine_start.h"
 #include "platform/platform.h"
 #include "platform/run_time.h"
 #include "platform/text_screen.h"
@@ -69,31 +74,57 @@ void set_cycle_defaults() {
 }
 
 // The stages in opening order. Each flag is set right after the last step it
-// covers. Stages whose parts are still to come join at their places:
-//   engine (3D start-up) before the cycle defaults; system (2D system, title)
-//   around the room archive choice; then dictionary, monsters, agents,
-//   ideasScreen, roomTextures. The cycle defaults will also give the motion
-//   table and the material presets their values.
+// covers (the system stage's before it: its undo undoes what was made).
+// Stages whose parts are still to come join at their places: monsters,
+// agents, ideasScreen, roomTextures after the dictionary. The cycle defaults
+// will also give the motion table and the material presets their values.
 void open_play_cycle() {
     check_heap();
     open_archives();
     g_stages.archives = 1;
     reset_play_cycle();
 
+    start_3d_engine();
+    g_stages.engine = 1;
+
     set_cycle_defaults();
     read_catalogues();
     load_register();
     g_stages.register_ = 1;
 
+    g_stages.system = 1;
+    start_system(kVideoModeAdopt);
     g_scene_archive = static_cast<int16_t>(random_int(kArchiveVsg0, kArchiveVsg0 + 3));
+    if (g_title_shown == 0) {
+        show_title();
+    } else {
+        show_wait_screen();
+    }
+    g_title_shown = 1;
+
+    RwSetTextureSearchMode(2);
+    RwPushTextureDictionary();
+    g_stages.dictionary = 1;
 }
 
 // Undoes the open stages in reverse order. Each flag is cleared before its
 // undo step, so a fatal error inside one never repeats it.
 void close_play_cycle() {
+    if (g_stages.dictionary) {
+        g_stages.dictionary = 0;
+        RwPopTextureDictionary();
+    }
+    if (g_stages.system) {
+        g_stages.system = 0;
+        stop_system();
+    }
     if (g_stages.register_) {
         g_stages.register_ = 0;
         save_register();
+    }
+    if (g_stages.engine) {
+        g_stages.engine = 0;
+        RwCloseEngine();
     }
     if (g_stages.archives) {
         g_stages.archives = 0;
@@ -123,10 +154,11 @@ void run_vorn(int argc, char** argv) {
     g_title_shown = 0;
 
     // The play cycle's loop needs the laboratory to run in; until then one
-    // cycle opens and closes.
+    // cycle opens (the title), the player leaves, and the credits close it.
     if (!g_quit_program) {
         open_play_cycle();
         g_quit_program = 1;
+        show_credits();
         close_play_cycle();
     }
 

@@ -54,6 +54,7 @@ TEST(InputScript, CommandsBecomeTimedEvents) {
     expect(11, 4000000, ScriptEvent::kPress, kScan1);  // "1" is the digit key
     ASSERT_EQ(events.size(), 12u);
     EXPECT_TRUE(parse("at 4s press 02\n")[0].a == 2);  // two digits: a scan code
+    EXPECT_EQ(parse("at 5s capture\n")[0].kind, ScriptEvent::kCapture);
 }
 
 TEST(InputScript, LinesReplayInTimeOrder) {
@@ -86,6 +87,7 @@ TEST(InputScript, BadLinesAreNamed) {
         {"at 1 joystick 2 0\n", "line 1: joystick axes run from -1 to 1"},
         {"at 1 joystick nan 0\n", "line 1: joystick axes run from -1 to 1"},
         {"at 1 joystick 0 0 4\n", "line 1: joystick buttons are 0 to 3"},
+        {"at 1 capture now\n", "line 1: wrong number of values for \"capture\""},
     };
     for (auto [text, message] : cases) {
         std::string error;

@@ -106,7 +106,8 @@ int save_sound_setup(SetupState* state) {
     std::memset(record->driver_name, 0, sizeof record->driver_name);
     for (const SoundCardEntry& card : state->cards) {
         if (card.card_id == record->card_id) {
-            std::strncpy(record->driver_name, card.driver, sizeof record->driver_name);
+            // A fixed field: NUL-padded, unterminated when it is full.
+            std::memcpy(record->driver_name, card.driver, strnlen(card.driver, sizeof record->driver_name));
             break;
         }
     }

@@ -6,6 +6,7 @@
 #include "game/shell/archives.h"
 #include "game/shell/lib_archive.h"
 #include "game/shell/setup_files.h"
+#include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "tests/support/fatal_report.h"
 #include "tests/support/temp_folder.h"
@@ -40,6 +41,10 @@ class PlayCycleDrive : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(build_demo_drive(drive.str()));
+        clock_use_virtual(820454400);  // the title's wait passes in virtual time
+        // The display driver is found in the current folder, as in the
+        // game's own folder.
+        std::filesystem::copy_file(DALVEK_REZ8_DRIVER, current.path() / "REZ8DDOS.rwd");
         dos_map_drive(3, current.str());
         dos_set_drive(3);
         dos_map_drive(4, drive.str());
@@ -55,13 +60,19 @@ protected:
 TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     open_play_cycle();
     EXPECT_EQ(g_stages.archives, 1);
+    EXPECT_EQ(g_stages.engine, 1);
     EXPECT_EQ(g_stages.register_, 1);
+    EXPECT_EQ(g_stages.system, 1);
+    EXPECT_EQ(g_stages.dictionary, 1);
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_NE(archive_handle(i), 0) << archive_name(i);
     EXPECT_GE(g_scene_archive, kArchiveVsg0);
     EXPECT_LE(g_scene_archive, kArchiveVsg0 + 3);
     close_play_cycle();
     EXPECT_EQ(g_stages.archives, 0);
+    EXPECT_EQ(g_stages.engine, 0);
     EXPECT_EQ(g_stages.register_, 0);
+    EXPECT_EQ(g_stages.system, 0);
+    EXPECT_EQ(g_stages.dictionary, 0);
     EXPECT_TRUE(std::filesystem::exists(current.path() / "albo.dat"));  // the register is saved
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_EQ(archive_handle(i), 0);
     close_play_cycle();  // nothing open: nothing to do
