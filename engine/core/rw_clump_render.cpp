@@ -263,7 +263,8 @@ void RwAlignClumpToCamera(Clump* clump, const Camera* camera) {
 }
 
 void RwRestoreClumpAlignment(Clump* clump) {
-    if (clump->axis_alignment == kRwAlignNone) return;
+    // Only a turn that was made is undone; a value outside 2 to 4 made none.
+    if (clump->axis_alignment < kRwAlignZOrientX || clump->axis_alignment > kRwAlignXyz) return;
     RwCopyMatrixFast(&g_saved_world, &clump->world);
     clump->world.changed = g_saved_world.changed;
 }

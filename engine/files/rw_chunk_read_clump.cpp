@@ -104,8 +104,9 @@ bool RwReadAtomBody(ChunkBody& body, Clump** out, int32_t flags) {
     clump->light_samplings = static_cast<int32_t>(a[0]);
     clump->geometry_sampling = static_cast<int32_t>(a[1]);
     clump->tag = static_cast<int32_t>(a[2]);
-    clump->axis_alignment = static_cast<int32_t>(a[9]);
-    clump->state = static_cast<int32_t>(a[10]);
+    // Values a file may hold outside their ranges read as none and on.
+    clump->axis_alignment = a[9] >= kRwAlignNone && a[9] <= kRwAlignXyz ? static_cast<int32_t>(a[9]) : kRwAlignNone;
+    clump->state = a[10] == kRwClumpOff ? kRwClumpOff : kRwClumpOn;
     // No hint mode while the polygons come in: the stored hints, set at the
     // end, build the plane order over the finished geometry.
     RwSetClumpHints(clump, 0);

@@ -108,6 +108,15 @@ TEST_F(AlignTest, AnAlignmentOutsideTheKnownOnesTurnsNothingWhenPicked) {
     EXPECT_EQ(clump->world.identity, 1);
     EXPECT_FLOAT_EQ(clump->world.m[3][0], 0.0f);
     RwTakeLastError();
+
+    // Drawing it alone leaves its matrix alone too.
+    RwPickClump(other, 0, 0, camera, &record);
+    RwRect rect;
+    Matrix to_camera;
+    RwGetClumpScreenExtent(clump, &to_camera, camera, &rect, nullptr);
+    EXPECT_EQ(clump->world.identity, 1);
+    EXPECT_FLOAT_EQ(clump->world.m[3][0], 0.0f);
+    RwTakeLastError();
 }
 
 }  // namespace
