@@ -210,12 +210,12 @@ Polygon* RwUnsharePolygonMaterial(Polygon* polygon) {
 }
 
 // Material properties through a polygon: a shared material is copied
-// first so that the other polygons keep their look.
-#define RW_POLYGON_SETTER(name, call, ...)                  \
+// first so that the other polygons keep their look. A refused value (the
+// material setter's error kept) gives none, as the setter itself does.
+#define RW_POLYGON_SETTER(name, call, ...)                       \
     Polygon* name(Polygon* polygon __VA_OPT__(, ) __VA_ARGS__) { \
-        if (!RwUnsharePolygonMaterial(polygon)) return nullptr; \
-        call;                                                \
-        return polygon;                                      \
+        if (!RwUnsharePolygonMaterial(polygon)) return nullptr;  \
+        return (call) ? polygon : nullptr;                       \
     }
 
 RW_POLYGON_SETTER(RwSetPolygonAmbient, RwSetMaterialAmbient(polygon->material, value), float value)

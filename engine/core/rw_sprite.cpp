@@ -20,8 +20,7 @@ Clump* RwCreateSpriteClump(Texture* texture) {
     Polygon* quad = ok ? RwAddEditableClumpPolygon(clump, 4, indices) : nullptr;
     // v grows downward in the texture: its top row at the top corners.
     const RwUV uvs[4] = {{1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
-    ok = quad && RwSetPolygonUV(quad, uvs) && RwSetPolygonTexture(quad, texture) &&
-         RwGetPolygonTexture(quad) == texture && RwSetPolygonTextureModes(quad, 0) &&
+    ok = quad && RwSetPolygonUV(quad, uvs) && RwSetPolygonTexture(quad, texture) && RwSetPolygonTextureModes(quad, 0) &&
          RwSetClumpAxisAlignment(clump, kRwAlignXyz);
     if (!ok) {
         RwDestroyClump(clump);

@@ -7,6 +7,7 @@
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_pointer_array.h"
 #include "engine/core/rw_polygon.h"
+#include "engine/core/rw_texture.h"
 #include "tests/engine/core/clump_fixtures.h"
 
 namespace {
@@ -117,6 +118,40 @@ TEST_F(PolygonTest, ChangingASharedMaterialGivesThePolygonItsOwn) {
     EXPECT_EQ(a->material->polygons->count, 1);
     EXPECT_EQ(RwSetPolygonMaterial(a, nullptr), nullptr);
     EXPECT_EQ(RwTakeLastError(), 1);
+    RwDestroyClump(c);
+}
+
+// A value the material refuses is a failure of the polygon setter too, with
+// the material's error kept and the material as it was.
+TEST_F(PolygonTest, SettersGiveNoneWhenTheMaterialRefusesTheValue) {
+    Clump* c = square_clump();
+    Polygon* p = add_polygon(c, {1, 2, 3});
+    Texture* bare = RwCreateTexture();   // no raster: nothing to draw
+    ASSERT_NE(bare, nullptr);
+    struct Case {
+        const char* what;
+        Polygon* (*set)(Polygon*, Texture*);
+        int32_t error;
+    } cases[] = {
+        {"texture without a raster", [](Polygon* q, Texture* t) { return RwSetPolygonTexture(q, t); }, 107},
+        {"geometry sampling 9", [](Polygon* q, Texture*) { return RwSetPolygonGeometrySampling(q, 9); }, 27},
+        {"light sampling 5", [](Polygon* q, Texture*) { return RwSetPolygonLightSampling(q, 5); }, 29},
+        {"texture modes beyond their bits", [](Polygon* q, Texture*) { return RwSetPolygonTextureModes(q, 0x7fff); }, 57},
+        {"no texture", [](Polygon* q, Texture*) { return RwSetPolygonTexture(q, nullptr); }, 0},
+        {"a colour", [](Polygon* q, Texture*) { return RwSetPolygonColor(q, 0, 1, 0); }, 0},
+    };
+    for (const Case& k : cases) {
+        uint32_t kind = p->material->render_kind;
+        Polygon* result = k.set(p, bare);
+        EXPECT_EQ(result, k.error ? nullptr : p) << k.what;
+        EXPECT_EQ(RwPeekLastError() ? RwGetRawLastError() : 0, k.error) << k.what;
+        RwTakeLastError();
+        if (k.error) {
+            EXPECT_EQ(p->material->render_kind, kind) << k.what;
+        }
+    }
+    EXPECT_EQ(RwGetPolygonTexture(p), nullptr);
+    RwDestroyTexture(bare);
     RwDestroyClump(c);
 }
 
