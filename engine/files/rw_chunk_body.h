@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct BinaryObjects;
 struct Clump;
 struct Material;
 struct Raster;
@@ -46,6 +47,13 @@ bool RwReadClumpBody(ChunkBody& body, Clump** out, int32_t flags);
 bool RwReadAtomBody(ChunkBody& body, Clump** out, int32_t flags);
 bool RwReadVertexListBody(ChunkBody& body, Clump* clump, int32_t flags);
 bool RwReadPolygonListBody(ChunkBody& body, Clump* clump, int32_t flags);
+// The "RALT", "TELT" and "MALT" that open a clump or scene, read into the
+// current tables.
+bool RwReadObjectTables(ChunkBody& body, int32_t flags);
+// An "ATOM" standing next in the parent.
+bool RwReadAtomChunk(ChunkBody& parent, Clump** out, int32_t flags);
+// Ends a read's tables, dropping the rasters no texture took.
+void RwEndReadObjects(BinaryObjects* tables);
 // "SCEN", "CAME" and "LITE"; and dropping what they made.
 bool RwReadOtherChunkBody(uint32_t id, ChunkBody& body, void* out, int32_t flags);
 void RwDiscardReadObject(uint32_t id, void* out);

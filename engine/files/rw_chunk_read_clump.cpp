@@ -74,13 +74,15 @@ bool read_floats(ChunkBody& body, uint32_t* w, int n) {
 
 }  // namespace
 
-bool RwReadClumpBody(ChunkBody& body, Clump** out, int32_t flags) {
-    BinaryObjects* tables = RwBeginBinaryObjects();
-    if (!tables) return false;
-    Clump* clump = nullptr;
-    bool ok = read_table(body, kRwChunkRALT, RwReadRasterTableBody, flags) &&
-              read_table(body, kRwChunkTELT, RwReadTextureTableBody, flags) &&
-              read_table(body, kRwChunkMALT, RwReadMaterialTableBody, flags) && read_atom(body, &clump, flags);
+bool RwReadObjectTables(ChunkBody& body, int32_t flags) {
+    return read_table(body, kRwChunkRALT, RwReadRasterTableBody, flags) &&
+           read_table(body, kRwChunkTELT, RwReadTextureTableBody, flags) &&
+           read_table(body, kRwChunkMALT, RwReadMaterialTableBody, flags);
+}
+
+bool RwReadAtomChunk(ChunkBody& parent, Clump** out, int32_t flags) { return read_atom(parent, out, flags); }
+
+void RwEndReadObjects(BinaryObjects* tables) {
     // Rasters that no texture took (their texture was found by name) would
     // otherwise stay allocated until the engine closes.
     for (int32_t i = 0; i < tables->rasters->count; i++) {
@@ -88,6 +90,14 @@ bool RwReadClumpBody(ChunkBody& body, Clump** out, int32_t flags) {
         if (r && !r->owner) RwDestroyRaster(r);
     }
     RwEndBinaryObjects(tables);
+}
+
+bool RwReadClumpBody(ChunkBody& body, Clump** out, int32_t flags) {
+    BinaryObjects* tables = RwBeginBinaryObjects();
+    if (!tables) return false;
+    Clump* clump = nullptr;
+    bool ok = RwReadObjectTables(body, flags) && read_atom(body, &clump, flags);
+    RwEndReadObjects(tables);
     if (ok) *out = clump;
     return ok;
 }

@@ -1,15 +1,16 @@
-// Reading cameras and lights. Scenes ("SCEN") need the scene module, which
-// the engine does not have yet: they are refused as an operation it does
-// not provide.
+// Reading scenes with their lights and clumps, cameras and lights.
 #include <cstring>
 
 #include "engine/core/rw_camera.h"
+#include "engine/core/rw_clump.h"
 #include "engine/core/rw_error.h"
 #include "engine/core/rw_light.h"
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_raster.h"
+#include "engine/core/rw_scene.h"
 #include "engine/files/rw_chunk.h"
 #include "engine/files/rw_chunk_body.h"
+#include "engine/files/rw_chunk_tables.h"
 #include "engine/files/rw_chunk_words.h"
 
 namespace {
@@ -112,13 +113,74 @@ bool read_light_body(ChunkBody& body, Light** out) {
     return true;
 }
 
+// A "STRT" count of the chunks that follow it; each takes a header at least.
+bool read_count(ChunkBody& body, int32_t* count) {
+    uint32_t w = 0;
+    if (!RwReadStructChunk(body, &w, sizeof w)) return false;
+    *count = i32(w);
+    if (*count < 0 || static_cast<uint64_t>(*count) * kRwChunkHeaderBytes > body.left) {
+        RwSetLastError(90);
+        return false;
+    }
+    return true;
+}
+
+bool read_scene_lights(ChunkBody& body, Scene* scene) {
+    int32_t count = 0;
+    if (!read_count(body, &count)) return false;
+    for (int32_t i = 0; i < count; i++) {
+        ChunkBody sub;
+        Light* light = nullptr;
+        if (!RwOpenSubChunk(body, kRwChunkLITE, &sub) || !read_light_body(sub, &light)) return false;
+        // Added before its body is finished, so that the scene takes it with
+        // it should the rest fail.
+        RwAddLightToScene(scene, light);
+        if (!RwFinishChunkBody(sub)) return false;
+    }
+    return true;
+}
+
+bool read_scene_clumps(ChunkBody& body, Scene* scene, int32_t flags) {
+    int32_t count = 0;
+    if (!read_count(body, &count)) return false;
+    for (int32_t i = 0; i < count; i++) {
+        Clump* clump = nullptr;
+        if (!RwReadAtomChunk(body, &clump, flags)) return false;
+        if (!RwAddClumpToScene(scene, clump)) {
+            RwDestroyClump(clump);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool read_scene_body(ChunkBody& body, Scene** out, int32_t flags) {
+    Scene* scene = RwCreateScene();
+    if (!scene) return false;
+    BinaryObjects* tables = RwBeginBinaryObjects();
+    if (!tables) {
+        RwDestroyScene(scene);
+        return false;
+    }
+    bool ok = RwReadObjectTables(body, flags) && read_scene_lights(body, scene) &&
+              read_scene_clumps(body, scene, flags);
+    RwEndReadObjects(tables);
+    if (!ok) {
+        RwDestroyScene(scene);
+        return false;
+    }
+    *out = scene;
+    return true;
+}
+
 }  // namespace
 
 bool RwReadOtherChunkBody(uint32_t id, ChunkBody& body, void* out, int32_t flags) {
     switch (id) {
     case kRwChunkCAME: return read_camera_body(body, static_cast<Camera**>(out), flags);
     case kRwChunkLITE: return read_light_body(body, static_cast<Light**>(out));
-    default: RwSetLastError(49); return false;
+    case kRwChunkSCEN: return read_scene_body(body, static_cast<Scene**>(out), flags);
+    default: RwSetLastError(89); return false;
     }
 }
 
@@ -126,6 +188,7 @@ void RwDiscardReadObject(uint32_t id, void* out) {
     switch (id) {
     case kRwChunkCAME: RwDestroyCamera(*static_cast<Camera**>(out)); break;
     case kRwChunkLITE: RwDestroyLight(*static_cast<Light**>(out)); break;
+    case kRwChunkSCEN: RwDestroyScene(*static_cast<Scene**>(out)); break;
     default: break;
     }
 }

@@ -1,5 +1,5 @@
 // Chunk writing: the writer's dispatch, sizes, and the bodies of the simple
-// chunks, rasters, textures, materials and cameras.
+// chunks, rasters, textures, materials, cameras and lights.
 #include <cstring>
 
 #include "engine/core/rw_camera.h"
@@ -143,7 +143,9 @@ void put_camera_body(ChunkWriter& w, const void* object, int32_t flags) {
     if (with_backdrop) RwPutChunk(w, kRwChunkRAST, RwPutRasterBody, backdrop, flags);
 }
 
-void put_light_body(ChunkWriter& w, const void* object, int32_t flags) {
+}  // namespace
+
+void RwPutLightBody(ChunkWriter& w, const void* object, int32_t flags) {
     const auto* l = static_cast<const Light*>(object);
     uint32_t s[14] = {word(l->type),
                       word(l->state),
@@ -163,14 +165,17 @@ void put_light_body(ChunkWriter& w, const void* object, int32_t flags) {
     RwPutChunk(w, kRwChunkMATX, RwPutMatrixBody, &l->matrix, flags);
 }
 
+namespace {
+
 ChunkBodyEmitter emitter_of(uint32_t id) {
     switch (id) {
     case kRwChunkCLUM: return RwPutClumpBody;
+    case kRwChunkSCEN: return RwPutSceneBody;
     case kRwChunkRAST: return RwPutRasterBody;
     case kRwChunkTEXU: return put_texture_body;
     case kRwChunkMATR: return put_material_body;
     case kRwChunkCAME: return put_camera_body;
-    case kRwChunkLITE: return put_light_body;
+    case kRwChunkLITE: return RwPutLightBody;
     case kRwChunkMATX: return RwPutMatrixBody;
     case kRwChunkV3D: return put_v3d_body;
     case kRwChunkRECT: return put_rect_body;
@@ -220,8 +225,8 @@ bool can_write(uint32_t id, const void* object, int32_t flags) {
     }
 }
 
-// Runs the emitter for a top-level chunk. A clump brings its own tables
-// when none are current.
+// Runs the emitter for a top-level chunk. A clump or scene brings its own
+// tables when none are current; a scene gathers what it holds either way.
 bool emit(ChunkWriter& w, uint32_t id, const void* object, int32_t flags) {
     ChunkBodyEmitter body = emitter_of(id);
     if (id == kRwChunkSTRT) {
@@ -230,13 +235,16 @@ bool emit(ChunkWriter& w, uint32_t id, const void* object, int32_t flags) {
         return w.ok;
     }
     BinaryObjects* own = nullptr;
-    if (id == kRwChunkCLUM) {
+    if (id == kRwChunkCLUM || id == kRwChunkSCEN) {
+        bool gathered = true;
         if (!RwGetCurrentBinaryObjects()) {
             own = RwBeginBinaryObjects();
-            if (!own || !RwGatherClumpObjects(const_cast<Clump*>(static_cast<const Clump*>(object)))) {
-                RwEndBinaryObjects(own);
-                return false;
-            }
+            gathered = own && (id == kRwChunkSCEN || RwGatherClumpObjects(const_cast<Clump*>(static_cast<const Clump*>(object))));
+        }
+        if (gathered && id == kRwChunkSCEN) gathered = RwGatherSceneObjects(const_cast<Scene*>(static_cast<const Scene*>(object)));
+        if (!gathered) {
+            RwEndBinaryObjects(own);
+            return false;
         }
         if (w.stream && !RwCanWriteGatheredTextures(flags)) {
             RwEndBinaryObjects(own);
@@ -338,8 +346,7 @@ void RwPutMatrixBody(ChunkWriter& w, const void* object, int32_t) {
 
 int32_t RwWriteChunk(Stream* stream, uint32_t id, const void* object, int32_t flags) {
     if (!emitter_of(id)) {
-        // Scenes wait for the scene module.
-        RwSetLastError(id == kRwChunkSCEN ? 49 : 89);
+        RwSetLastError(89);
         return 0;
     }
     if (!stream) {

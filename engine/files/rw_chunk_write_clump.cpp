@@ -149,10 +149,14 @@ bool RwCanWriteGatheredTextures(int32_t flags) {
     return true;
 }
 
-void RwPutClumpBody(ChunkWriter& w, const void* object, int32_t flags) {
+void RwPutObjectTables(ChunkWriter& w, int32_t flags) {
     RwPutChunk(w, kRwChunkRALT, put_raster_table, nullptr, flags);
     RwPutChunk(w, kRwChunkTELT, put_texture_table, nullptr, flags);
     RwPutChunk(w, kRwChunkMALT, put_material_table, nullptr, flags);
+}
+
+void RwPutClumpBody(ChunkWriter& w, const void* object, int32_t flags) {
+    RwPutObjectTables(w, flags);
     RwPutChunk(w, kRwChunkATOM, RwPutAtomBody, object, flags);
 }
 

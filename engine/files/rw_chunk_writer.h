@@ -7,6 +7,7 @@
 
 struct Clump;
 struct Material;
+struct Scene;
 struct Stream;
 struct Texture;
 
@@ -38,11 +39,18 @@ void RwPutRasterBody(ChunkWriter& w, const void* raster, int32_t flags);
 void RwPutMatrixBody(ChunkWriter& w, const void* matrix, int32_t flags);
 void RwPutClumpBody(ChunkWriter& w, const void* clump, int32_t flags);
 void RwPutAtomBody(ChunkWriter& w, const void* clump, int32_t flags);
+void RwPutLightBody(ChunkWriter& w, const void* light, int32_t flags);
+void RwPutSceneBody(ChunkWriter& w, const void* scene, int32_t flags);
+// "RALT", "TELT" and "MALT" of the current tables.
+void RwPutObjectTables(ChunkWriter& w, int32_t flags);
 
 // Fills the current tables from a root clump and its descendants: each
 // material of a drawn polygon, its texture and that texture's raster, once
 // each, in the order first met. 0 with error 3.
 int32_t RwGatherClumpObjects(Clump* clump);
+// The same for a scene: its lights, its root clumps with their descendants
+// and what their polygons use. 0 with the error.
+int32_t RwGatherSceneObjects(Scene* scene);
 // Whether every texture of the current tables can be read back when written
 // with these flags (a texture needs a name unless its raster travels).
 bool RwCanWriteTexture(const Texture* texture, int32_t flags);
