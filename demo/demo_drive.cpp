@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "demo/demo_catalogues.h"
+#include "demo/demo_cursor.h"
 #include "demo/demo_films.h"
 #include "demo/demo_fonts.h"
 #include "demo/demo_install_files.h"
@@ -88,6 +89,7 @@ bool build_demo_drive(const std::string& root) {
     add_demo_catalogues(drive);
     add_demo_patients(drive);
     add_demo_models(drive);
+    add_demo_cursor(drive);
     demo_write_install_files(drive);  // keep last: copies the brain film
     // --- end of writers ---
 

@@ -1,9 +1,15 @@
 #include "game/shell/cursor.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "engine/core/rw_device.h"
 #include "engine/core/rw_raster.h"
+#include "engine/files/rw_chunk.h"
+#include "engine/files/rw_stream.h"
+#include "game/shell/archives.h"
+#include "game/shell/fatal_error.h"
+#include "game/shell/lib_archive.h"
 #include "game/shell/video_modes.h"
 
 CursorState g_cursor = {0, 0, {}, -1, 0, 0, 0, 0, 0, 0};
@@ -25,6 +31,49 @@ int32_t device_colour(float r, float g, float b) {
     return RwControlDevice(kControlColour, 0, rgb, sizeof rgb);
 }
 
+constexpr const char* kShapesMember = "cur.rwb";
+
+// The whole member in a malloc block; null when it is missing, empty or
+// cannot be read.
+uint8_t* read_shapes_member(uint32_t* size) {
+    int handle = archive_handle(kArchiveRwb);
+    int32_t found = lib_find_member(kShapesMember, handle);
+    if (found <= 0) return nullptr;
+    auto* bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(found)));
+    if (bytes == nullptr) return nullptr;
+    if (lib_read_member(kShapesMember, bytes, handle) != kLibOk) {
+        std::free(bytes);
+        return nullptr;
+    }
+    *size = static_cast<uint32_t>(found);
+    return bytes;
+}
+
+// The shapes are the member's first ten rasters, one after another.
+void read_shapes() {
+    StreamBlock block = {nullptr, 0};
+    block.data = read_shapes_member(&block.size);
+    Stream* stream = block.data != nullptr ? RwOpenStream(kRwStreamMemory, kRwStreamRead, &block) : nullptr;
+    if (stream == nullptr) {
+        std::free(block.data);
+        fatal_error(kErrorLibrary, kShapesMember);
+    }
+    for (Raster*& shape : g_cursor.shapes) {
+        Raster* raster = nullptr;
+        if (!RwFindChunk(stream, kRwChunkRAST) || !RwReadChunk(stream, kRwChunkRAST, &raster, 0) ||
+            raster == nullptr) {
+            // Freed before the report, which never returns; the shapes read
+            // so far go with release_cursor in the teardown.
+            RwCloseStream(stream, nullptr);
+            std::free(block.data);
+            fatal_error(kErrorMouseCursor, kShapesMember);
+        }
+        shape = raster;
+    }
+    RwCloseStream(stream, nullptr);
+    std::free(block.data);
+}
+
 }  // namespace
 
 void init_cursor() {
@@ -33,9 +82,7 @@ void init_cursor() {
     g_cursor.set_up = 1;
     g_cursor.shown = 0;
     for (Raster*& shape : g_cursor.shapes) shape = nullptr;
-    // The ten shapes are rasters of the "cur.rwb" texture set, read once the
-    // engine's chunk streams exist; until then the slots stay empty, the
-    // device keeps its own pointer, and shapes 1 to 8 cannot be chosen.
+    read_shapes();
     g_cursor.current = -1;
     select_cursor(0);
     clip_cursor_to_screen();

@@ -24,8 +24,10 @@ struct CursorState {
 };
 extern CursorState g_cursor;
 
-// A step of the 2D system's start: device colours, the shapes, shape 0,
-// the whole screen as the clip window.
+// A step of the 2D system's start: device colours, the ten shapes from the
+// rasters of "cur.rwb" in rwb.lib (fatal error 19 when the member cannot be
+// read, 10 when it holds fewer than ten), shape 0, the whole screen as the
+// clip window. The engine must be open at the display's depth.
 void init_cursor();
 void release_cursor();
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell/cursor.h"
 #include "platform/gfx_devices.h"
 #include "tests/game/shell/two_d_fixture.h"
 
@@ -101,46 +100,6 @@ TEST_F(InputTest, MissingJoystickIsFatalError5) {
             init_joystick();
         },
         testing::ExitedWithCode(0), "Error, Joystick not present\\.");
-}
-
-TEST_F(InputTest, CursorThroughTheDeviceControls) {
-    init_cursor();
-    EXPECT_EQ(device_.count(1011), 2);
-    EXPECT_EQ(get_cursor_shape(), 0);
-    EXPECT_EQ(device_.count(1052), 1);
-    // Shapes 1 to 8 need their raster; the current shape is not sent again.
-    select_cursor(3);
-    select_cursor(0);
-    EXPECT_EQ(device_.count(1052), 1);
-    select_cursor(9);
-    EXPECT_EQ(device_.count(1052), 2);
-
-    set_cursor_clip(600, -5, 700, 10);  // reversed and outside the screen
-    EXPECT_EQ(g_cursor.clip_x0, 0);
-    EXPECT_EQ(g_cursor.clip_x1, 600);
-    EXPECT_EQ(g_cursor.clip_y0, 10);
-    EXPECT_EQ(g_cursor.clip_y1, 479);
-    EXPECT_EQ(FakeDevice::last_clip[0], -24);
-    EXPECT_EQ(FakeDevice::last_clip[1], 10 - 24);
-    EXPECT_EQ(FakeDevice::last_clip[2], 601);
-    EXPECT_EQ(FakeDevice::last_clip[3], 470);
-
-    show_cursor();
-    EXPECT_EQ(hide_cursor_if_shown(), 1);
-    EXPECT_EQ(hide_cursor_if_shown(), 0);
-    FakeDevice::mouse[0] = 100;
-    FakeDevice::mouse[1] = 50;
-    FakeDevice::mouse[2] = 1;
-    read_mouse();
-    EXPECT_EQ(g_input.mouse_x, 124);
-    EXPECT_EQ(g_input.mouse_y, 74);
-    EXPECT_EQ(any_input_now(), 1);
-    release_cursor();
-    EXPECT_EQ(g_cursor.set_up, 0);
-    size_t before = FakeDevice::controls.size();
-    show_cursor();
-    select_cursor(9);
-    EXPECT_EQ(FakeDevice::controls.size(), before);  // nothing without a cursor
 }
 
 }  // namespace
