@@ -21,7 +21,6 @@ namespace {
 class CursorEngine {
 public:
     CursorEngine() {
-        setenv("PATH", "", 1);
         unsetenv("RWDEVICEPATH");
         int32_t status = 0;
         opened_ = RwOpenEngine("NullDevice", &status, 0, nullptr) == 1;

@@ -80,11 +80,15 @@ struct FakeDevice {
         return n;
     }
 
-    FakeDevice() {
-        saved_ = g_rw_engine->device;
+    static void install() {
         g_rw_engine->device.query = query;
         g_rw_engine->device.control = control;
         g_rw_engine->device.setPalette = set_palette;
+    }
+
+    FakeDevice() {
+        saved_ = g_rw_engine->device;
+        install();
         first = 0;
         last = 255;
         palette_settable = 1;
@@ -147,12 +151,25 @@ protected:
         g_data_drive = 'D';
         lib_reset_cache();
         open_archives();
+        // The engine is open at 8 bits before the 2D system starts, as in a
+        // play cycle: the cursor shapes are read as rasters.
+        if (!RwIsEngineOpen()) {
+            int32_t status = 0;
+            ASSERT_EQ(RwOpenEngine("NullDevice", &status, 0, nullptr), 1);
+            FakeDevice::install();
+            opened_engine_ = true;
+        }
     }
-    void TearDown() override { close_archives(); }
+    void TearDown() override {
+        close_archives();
+        if (opened_engine_ && RwIsEngineOpen()) RwCloseEngine();
+        opened_engine_ = false;
+    }
 
     uint8_t pixel(int x, int y) const { return vga_page_pixels(0)[y * vga_width() + x]; }
 
     static inline TempFolder* drive_ = nullptr;
+    bool opened_engine_ = false;
     TempFolder current_;
     FakeDevice device_;
 };

@@ -20,7 +20,7 @@ VornRun run_vorn(const TempFolder& folder, bool demo_drive = true) {
     // Keys for the title, the credits and a fatal error's wait.
     folder.write("keys.txt", "at 1s tap ENTER\nat 5s tap ENTER\nat 10s tap ENTER\nat 15s tap ENTER\n");
     std::filesystem::copy_file(DALVEK_REZ8_DRIVER, folder.path() / "REZ8DDOS.rwd");
-    std::string command = "cd '" + folder.str() + "' && env -i DALVEK_TEST_MODE=1 DALVEK_DRIVE_C='" + folder.str() +
+    std::string command = "cd '" + folder.str() + "' && /usr/bin/env -i DALVEK_TEST_MODE=1 DALVEK_DRIVE_C='" + folder.str() +
                           "' DALVEK_INPUT_SCRIPT=keys.txt DALVEK_TEXT_TRANSCRIPT=transcript.txt";
     if (demo_drive) command += " DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'";
     command += " '" DALVEK_BINARY_DIR "/game/vorn' > output.txt 2>&1";
