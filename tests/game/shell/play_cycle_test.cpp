@@ -8,6 +8,7 @@
 #include "game/shell/setup_files.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "platform/keyboard.h"
 #include "tests/support/fatal_report.h"
 #include "tests/support/temp_folder.h"
 
@@ -88,4 +89,16 @@ TEST_F(PlayCycleDriveDeathTest, AMissingArchiveIsFatalError19) {
             open_play_cycle();
         },
         testing::ExitedWithCode(0), "screen: \\[Error opening library\\.\\]");
+}
+
+TEST_F(PlayCycleDriveDeathTest, AFatalErrorInsideThe2DSystemStartUndoesWhatItMade) {
+    // The brain film is opened after the keyboard handler is installed.
+    std::filesystem::remove(drive.path() / "dalvek/fli/brain.flc");
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            std::atexit([] { std::fprintf(stderr, "handler=%d\n", kbd_handler_installed() ? 1 : 0); });
+            open_play_cycle();
+        },
+        testing::ExitedWithCode(0), "handler=0\n(.|\n)*screen: \\[Error opening FLI/FLC file\\.\\]");
 }
