@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/keyboard.h"
@@ -58,7 +59,44 @@ void append_capability(const char* name) {
     g_leave_length += length;
 }
 
+// While the terminal shows the text screen, what is written to a stderr on
+// the same terminal (by the program or a library) is held in a temporary
+// file and written out once the terminal is given back: it neither garbles
+// the screen nor is lost.
+int g_saved_stderr = -1;
+FILE* g_held_stderr = nullptr;
+
+void hold_stderr() {
+    if (!isatty(STDERR_FILENO)) return;
+    g_held_stderr = std::tmpfile();
+    if (g_held_stderr == nullptr) return;
+    std::fflush(stderr);
+    g_saved_stderr = dup(STDERR_FILENO);
+    if (g_saved_stderr < 0 || dup2(fileno(g_held_stderr), STDERR_FILENO) < 0) {
+        if (g_saved_stderr >= 0) close(g_saved_stderr);
+        g_saved_stderr = -1;
+        std::fclose(g_held_stderr);
+        g_held_stderr = nullptr;
+    }
+}
+
+void release_stderr() {
+    if (g_saved_stderr < 0) return;
+    std::fflush(stderr);
+    dup2(g_saved_stderr, STDERR_FILENO);
+    close(g_saved_stderr);
+    g_saved_stderr = -1;
+    std::rewind(g_held_stderr);
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, g_held_stderr)) > 0) std::fwrite(buffer, 1, got, stderr);
+    std::fclose(g_held_stderr);
+    g_held_stderr = nullptr;
+}
+
 void on_fatal_signal(int signal_number) {
+    // The report of the crash goes to the real stderr.
+    if (g_saved_stderr >= 0) dup2(g_saved_stderr, STDERR_FILENO);
     if (g_leave_length > 0) {
         ssize_t ignored = write(STDOUT_FILENO, g_leave_sequence, g_leave_length);
         (void)ignored;
@@ -278,6 +316,7 @@ bool take_terminal() {
     g_term.dac_applied = false;
     g_term.redraw_all = true;
     catch_fatal_signals();
+    hold_stderr();
     g_term.active = true;
     return true;
 }
@@ -319,6 +358,7 @@ void terminal_stop() {
     delscreen(g_term.screen);
     g_term.screen = nullptr;
     release_fatal_signals();
+    release_stderr();
 }
 
 bool terminal_active() { return g_term.active; }
