@@ -3,6 +3,8 @@
 // middle of the view that the game makes every frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/engine_bench_device.h"
+
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_camera_update.h"
 #include "engine/core/rw_clump.h"
@@ -14,26 +16,6 @@
 #include "engine/core/rw_vertex.h"
 
 namespace {
-
-int32_t draw_nothing(Polygon*, int32_t) { return 0; }
-
-void transform(Vertex* vertices, int32_t count, Matrix* matrix, Camera* camera, int32_t mode) {
-    const auto& m = matrix->m;
-    for (int32_t i = 0; i < count; i++) {
-        Vertex& v = vertices[i];
-        const RwV3d p = v.position;
-        const RwV3d c = {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
-                         p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
-                         p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
-        v.camera_position = c;
-        const uint8_t code = mode == 2 ? RwVertexClipCode(camera, c.x, c.y, c.z) : 0;
-        v.flags = static_cast<uint8_t>((v.flags & 0xC0) | code);
-        if (code) continue;
-        v.screen_x = static_cast<int32_t>(c.x / c.z * camera->projection_scale[0]);
-        v.screen_y = static_cast<int32_t>(c.y / c.z * camera->projection_scale[1]);
-        v.depth = RwCameraDepthValue(camera, c.z);
-    }
-}
 
 Clump* box(RwV3d lo, RwV3d hi) {
     Clump* c = RwCreateClump(8, 6);
@@ -48,11 +30,7 @@ Clump* box(RwV3d lo, RwV3d hi) {
 // n x n buildings on a grid, every fourth with a kiosk leaning into it.
 struct Street {
     explicit Street(int n) {
-        int32_t status = 0;
-        RwOpenEngine("NullDevice", &status, 0, nullptr);
-        DeviceTable& d = g_rw_engine->device;
-        d.transformVertices = transform;
-        for (int k = 0; k < kRwRendererKinds; k++) d.renderPolygon[k] = d.renderPolygonSorted[k] = draw_nothing;
+        bench_device::open_engine();
         camera = RwCreateCamera(640, 480, nullptr);
         camera->raster->width = 640;
         camera->raster->height = 480;
