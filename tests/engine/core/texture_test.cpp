@@ -217,7 +217,7 @@ TEST_F(TextureTest, LoadFlagSettersStayConsistent) {
 
 // An 8-bit 64 x 128 image: two frames of indices.
 std::vector<uint8_t> two_frame_bmp() {
-    BmpSpec s{64, 128, 8};
+    BmpLayout s{64, 128, 8};
     for (int i = 0; i < 256; i++) s.palette.insert(s.palette.end(), {uint8_t(i), uint8_t(i), uint8_t(i)});
     s.pixels.assign(64 * 128, 3);
     return bmp_file(s);

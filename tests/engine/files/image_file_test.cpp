@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(ImageTest, Bmp8BitKeepsIndicesAndPalette) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 3;
     s.height = 2;
     s.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
@@ -68,7 +68,7 @@ TEST_F(ImageTest, Bmp8BitKeepsIndicesAndPalette) {
 TEST_F(ImageTest, BmpEveryDepth) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
         int32_t depth;
         std::vector<uint8_t> top_row;
     } cases[] = {
@@ -80,7 +80,7 @@ TEST_F(ImageTest, BmpEveryDepth) {
         {"top-down", {.width = 1, .height = -2, .bits = 24, .pixels = {1, 2, 3, 0, 4, 5, 6, 0}}, 24, {3, 2, 1}},
     };
     for (const Case& c : cases) {
-        Raster* r = read("depth.bmp", bmp_file(c.spec));
+        Raster* r = read("depth.bmp", bmp_file(c.layout));
         ASSERT_NE(r, nullptr) << c.what;
         EXPECT_EQ(r->depth, c.depth) << c.what;
         EXPECT_EQ(std::vector<uint8_t>(row(r, 0), row(r, 0) + c.top_row.size()), c.top_row) << c.what;
@@ -89,7 +89,7 @@ TEST_F(ImageTest, BmpEveryDepth) {
 }
 
 TEST_F(ImageTest, BmpRunLengthRows) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 5;
     s.height = 3;
     s.compression = 1;
@@ -121,29 +121,29 @@ TEST_F(ImageTest, BmpRunLengthRows) {
 }
 
 TEST_F(ImageTest, MalformedBmpHeaders) {
-    BmpSpec base;
+    BmpLayout base;
     base.width = 2;
     base.height = 2;
     base.bits = 24;
     base.pixels = std::vector<uint8_t>(16, 0);
     struct Case {
         const char* what;
-        void (*spoil)(BmpSpec&, std::vector<uint8_t>&);
+        void (*spoil)(BmpLayout&, std::vector<uint8_t>&);
         int32_t error;
     } cases[] = {
-        {"4-bit run-length", [](BmpSpec& s, std::vector<uint8_t>& f) { s.bits = 4; s.compression = 2; f = bmp_file(s); }, 10},
-        {"bit fields", [](BmpSpec& s, std::vector<uint8_t>& f) { s.compression = 3; f = bmp_file(s); }, 70},
-        {"header size", [](BmpSpec&, std::vector<uint8_t>& f) { f[14] = 64; }, 70},
-        {"zero width", [](BmpSpec& s, std::vector<uint8_t>& f) { s.width = 0; f = bmp_file(s); }, 70},
-        {"huge", [](BmpSpec& s, std::vector<uint8_t>& f) { s.width = 0x40000000; s.height = 0x40000000; f = bmp_file(s); }, 70},
-        {"16-bit", [](BmpSpec& s, std::vector<uint8_t>& f) { s.bits = 16; f = bmp_file(s); }, 70},
-        {"2-bit", [](BmpSpec& s, std::vector<uint8_t>& f) { s.bits = 2; f = bmp_file(s); }, 70},
-        {"palette of 300", [](BmpSpec& s, std::vector<uint8_t>& f) { s.bits = 32; s.colours_used = 300; f = bmp_file(s); }, 70},
-        {"truncated pixels", [](BmpSpec&, std::vector<uint8_t>& f) { f.resize(f.size() - 3); }, 10},
-        {"truncated header", [](BmpSpec&, std::vector<uint8_t>& f) { f.resize(20); }, 10},
+        {"4-bit run-length", [](BmpLayout& s, std::vector<uint8_t>& f) { s.bits = 4; s.compression = 2; f = bmp_file(s); }, 10},
+        {"bit fields", [](BmpLayout& s, std::vector<uint8_t>& f) { s.compression = 3; f = bmp_file(s); }, 70},
+        {"header size", [](BmpLayout&, std::vector<uint8_t>& f) { f[14] = 64; }, 70},
+        {"zero width", [](BmpLayout& s, std::vector<uint8_t>& f) { s.width = 0; f = bmp_file(s); }, 70},
+        {"huge", [](BmpLayout& s, std::vector<uint8_t>& f) { s.width = 0x40000000; s.height = 0x40000000; f = bmp_file(s); }, 70},
+        {"16-bit", [](BmpLayout& s, std::vector<uint8_t>& f) { s.bits = 16; f = bmp_file(s); }, 70},
+        {"2-bit", [](BmpLayout& s, std::vector<uint8_t>& f) { s.bits = 2; f = bmp_file(s); }, 70},
+        {"palette of 300", [](BmpLayout& s, std::vector<uint8_t>& f) { s.bits = 32; s.colours_used = 300; f = bmp_file(s); }, 70},
+        {"truncated pixels", [](BmpLayout&, std::vector<uint8_t>& f) { f.resize(f.size() - 3); }, 10},
+        {"truncated header", [](BmpLayout&, std::vector<uint8_t>& f) { f.resize(20); }, 10},
     };
     for (const Case& c : cases) {
-        BmpSpec s = base;
+        BmpLayout s = base;
         std::vector<uint8_t> file = bmp_file(s);
         c.spoil(s, file);
         expect_refused(file, c.error, c.what);
@@ -151,7 +151,7 @@ TEST_F(ImageTest, MalformedBmpHeaders) {
 }
 
 TEST_F(ImageTest, SunRasterFiles) {
-    SunSpec s;
+    SunLayout s;
     s.width = 3;
     s.height = 2;
     s.map_type = 1;
@@ -174,7 +174,7 @@ TEST_F(ImageTest, SunRasterFiles) {
     EXPECT_EQ(std::vector<uint8_t>(row(r, 1), row(r, 1) + 3), (std::vector<uint8_t>{0x80, 1, 2}));
     RwDestroyRaster(r);
 
-    SunSpec rgb{.width = 1, .height = 1, .depth = 24, .type = 3, .data = {1, 2, 3, 0}};
+    SunLayout rgb{.width = 1, .height = 1, .depth = 24, .type = 3, .data = {1, 2, 3, 0}};
     r = read("rgb.ras", sun_file(rgb));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(row(r, 0), row(r, 0) + 3), (std::vector<uint8_t>{1, 2, 3}));
@@ -184,7 +184,7 @@ TEST_F(ImageTest, SunRasterFiles) {
     EXPECT_EQ(std::vector<uint8_t>(row(r, 0), row(r, 0) + 3), (std::vector<uint8_t>{3, 2, 1}));
     RwDestroyRaster(r);
 
-    SunSpec mono{.width = 2, .height = 1, .depth = 1, .data = {0x40, 0}};
+    SunLayout mono{.width = 2, .height = 1, .depth = 1, .data = {0x40, 0}};
     r = read("mono.ras", sun_file(mono), kRwLoadFit);
     ASSERT_NE(r, nullptr);   // fitted: black then white
     EXPECT_EQ(r->depth, 24);
@@ -192,7 +192,7 @@ TEST_F(ImageTest, SunRasterFiles) {
     EXPECT_EQ(row(r, 0)[63 * 3], 255);
     RwDestroyRaster(r);
 
-    SunSpec odd{.width = 1, .height = 1, .type = 9, .data = {0, 0}};
+    SunLayout odd{.width = 1, .height = 1, .type = 9, .data = {0, 0}};
     RwTakeLastError();
     EXPECT_EQ(read("odd.ras", sun_file(odd)), nullptr);
     EXPECT_EQ(RwTakeLastError(), 0);
@@ -201,7 +201,7 @@ TEST_F(ImageTest, SunRasterFiles) {
 TEST_F(ImageTest, MalformedSunRasters) {
     struct Case {
         const char* what;
-        SunSpec spec;
+        SunLayout layout;
         int32_t error;
     } cases[] = {
         {"map not in threes", {.width = 1, .height = 1, .map_type = 1, .map = {1, 2}, .data = {0, 0}}, 70},
@@ -212,12 +212,12 @@ TEST_F(ImageTest, MalformedSunRasters) {
         {"run past the image", {.width = 2, .height = 1, .type = 2, .data = {0x80, 5, 1}}, 10},
         {"truncated rows", {.width = 4, .height = 2, .data = {1, 2, 3, 4}}, 10},
     };
-    for (const Case& c : cases) expect_refused(sun_file(c.spec), c.error, c.what);
+    for (const Case& c : cases) expect_refused(sun_file(c.layout), c.error, c.what);
 }
 
 TEST_F(ImageTest, BoxFilterHalvesAndSplitsFrames) {
     // 128 x 128, each 2 x 2 block of the same four values.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 128;
     s.height = 128;
     s.bits = 24;
@@ -266,7 +266,7 @@ TEST_F(ImageTest, BoxFilterHalvesAndSplitsFrames) {
     RwDestroyRaster(r);
 
     // An 8-bit image of the texture's width keeps its indices.
-    BmpSpec indexed{.width = 64, .height = 64, .bits = 8, .palette = std::vector<uint8_t>(768, 3)};
+    BmpLayout indexed{.width = 64, .height = 64, .bits = 8, .palette = std::vector<uint8_t>(768, 3)};
     indexed.pixels.assign(64 * 64, 5);
     r = read("indexed.bmp", bmp_file(indexed), kRwLoadFit);
     ASSERT_NE(r, nullptr);
@@ -297,7 +297,7 @@ TEST_F(ImageTest, FindingFilesAlongThePath) {
 }
 
 TEST_F(ImageTest, TextureRastersInIndexModeShiftIndices) {
-    BmpSpec s{.width = 2, .height = 1, .bits = 8, .palette = std::vector<uint8_t>(768, 1), .pixels = {255, 4, 0, 0}};
+    BmpLayout s{.width = 2, .height = 1, .bits = 8, .palette = std::vector<uint8_t>(768, 1), .pixels = {255, 4, 0, 0}};
     drive.write("shift.bmp", bmp_file(s));
     // The null device answers neither palette query: first 0, last 0.
     Raster* r = RwReadTextureRaster("shift", kRwLoadPaletteOffset);

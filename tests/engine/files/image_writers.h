@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 0, height = 0;
     uint16_t bits = 8;
     uint32_t compression = 0;
@@ -27,7 +27,7 @@ inline void put32be(std::vector<uint8_t>& v, uint32_t x) {
     for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(x >> s));
 }
 
-inline std::vector<uint8_t> bmp_file(const BmpSpec& s) {
+inline std::vector<uint8_t> bmp_file(const BmpLayout& s) {
     size_t entries = s.palette.size() / 3;
     uint32_t info = s.os2 ? 12 : 40;
     uint32_t offset = 14 + info + static_cast<uint32_t>(entries * (s.os2 ? 3 : 4));
@@ -63,14 +63,14 @@ inline std::vector<uint8_t> bmp_file(const BmpSpec& s) {
     return v;
 }
 
-struct SunSpec {
+struct SunLayout {
     uint32_t width = 0, height = 0, depth = 8;
     uint32_t type = 1, map_type = 0;
     std::vector<uint8_t> map;       // as stored: all reds, greens, blues (or greys)
     std::vector<uint8_t> data;      // as stored
 };
 
-inline std::vector<uint8_t> sun_file(const SunSpec& s) {
+inline std::vector<uint8_t> sun_file(const SunLayout& s) {
     std::vector<uint8_t> v = {0x59, 0xa6, 0x6a, 0x95};
     put32be(v, s.width);
     put32be(v, s.height);
