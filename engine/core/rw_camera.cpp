@@ -35,6 +35,8 @@ void unlist(Camera* camera) {
 
 // Frees the record and, when the camera made its raster, the raster; the
 // raster's pixels belong to the device, so they are forgotten first.
+void (*g_on_destroy)(Camera* camera) = nullptr;
+
 void free_camera(Camera* camera) {
     if (camera->owns_raster && camera->raster) {
         Raster* raster = camera->raster;
@@ -161,11 +163,14 @@ int32_t RwDestroyCamera(Camera* camera) {
         RwSetLastError(1);
         return 0;
     }
+    if (g_on_destroy) g_on_destroy(camera);
     if (device().destroyCamera) device().destroyCamera(camera);
     unlist(camera);
     free_camera(camera);
     return 1;
 }
+
+void RwSetCameraDestroyHook(void (*on_destroy)(Camera* camera)) { g_on_destroy = on_destroy; }
 
 Camera* RwSetCameraViewport(Camera* camera, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!camera) return null_camera();

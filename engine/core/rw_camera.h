@@ -81,6 +81,9 @@ void RwDestroyAllCameras();
 // device depth and the driver sizes it). Its viewport is 0 x 0 until set.
 Camera* RwCreateCamera(int32_t width, int32_t height, Raster* raster);
 Camera* RwDuplicateCamera(Camera* source, Raster* raster);
+// Called with a camera about to be destroyed (the user-draw module drops
+// what is still queued on it).
+void RwSetCameraDestroyHook(void (*on_destroy)(Camera* camera));
 int32_t RwDestroyCamera(Camera* camera);
 
 // Settings; each that changes what a vertex projects to marks the camera

@@ -162,6 +162,16 @@ Clump* for_all(Clump* clump, bool has_callback, Call call) {
     return clump;
 }
 
+// A camera going away keeps nothing queued on it: its user-draws would point
+// at freed memory.
+void forget_camera(Camera* camera) {
+    while (UserDraw* u = camera->user_draws) {
+        camera->user_draws = u->queue_next;
+        u->camera = nullptr;
+        u->queue_next = nullptr;
+    }
+}
+
 }  // namespace
 
 int32_t RwOpenUserDrawModule() {
@@ -173,6 +183,7 @@ int32_t RwOpenUserDrawModule() {
     RwSetClumpUserDrawOps(&kClumpUserDrawOps);
     RwSetClumpUserDrawHook(queue_hook);
     RwSetCameraUserDrawHook(RwDrawCameraUserDraws);
+    RwSetCameraDestroyHook(forget_camera);
     return 1;
 }
 
@@ -180,6 +191,7 @@ int32_t RwCloseUserDrawModule() {
     RwSetClumpUserDrawOps(nullptr);
     RwSetClumpUserDrawHook(nullptr);
     RwSetCameraUserDrawHook(nullptr);
+    RwSetCameraDestroyHook(nullptr);
     RwDestroyFreeList(g_user_draws);
     g_user_draws = nullptr;
     return 1;

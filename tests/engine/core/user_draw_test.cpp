@@ -97,6 +97,19 @@ TEST_F(UserDrawTest, PlacementByAlignment) {
     expect_rect(origin->rect, 200 + 2, 150 + 1, 8, 8);
 }
 
+TEST_F(UserDrawTest, ADestroyedCameraKeepsNothingQueued) {
+    Clump* box = make_box({-1, -1, -1}, {1, 1, 1}, 1);
+    Camera* camera = make_camera(400, 300, {0, 0, 10}, {0, 0, 0});
+    UserDraw* u = make(1, 0, 10, 6);
+    RwAddUserDrawToClump(box, u);
+    const RwRect screen_box = {100, 50, 40, 20};
+    ASSERT_EQ(RwQueueClumpUserDraws(box, &screen_box, camera), box);
+    ASSERT_EQ(u->camera, camera);
+    RwDestroyCamera(camera);
+    EXPECT_EQ(u->camera, nullptr);
+    RwDestroyUserDraw(u);  // would walk the freed camera's queue
+}
+
 TEST_F(UserDrawTest, QueuedWithTheRenderAndDrawnLastInFirstOutWithDamage) {
     Clump* box = make_box({-1, -1, -1}, {1, 1, 1}, 1);
     Camera* camera = make_camera(400, 300, {0, 0, 10}, {0, 0, 0});
