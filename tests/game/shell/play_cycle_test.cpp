@@ -102,3 +102,20 @@ TEST_F(PlayCycleDriveDeathTest, AFatalErrorInsideThe2DSystemStartUndoesWhatItMad
         },
         testing::ExitedWithCode(0), "handler=0\n(.|\n)*screen: \\[Error opening FLI/FLC file\\.\\]");
 }
+
+TEST_F(PlayCycleDriveDeathTest, AFatalErrorWhileSavingTheRegisterFinishesTheTeardownOnce) {
+    EXPECT_EXIT(
+        {
+            open_play_cycle();
+            fatal_report::arm();  // the key for the report's wait comes after the title's
+            std::atexit([] {
+                std::fprintf(stderr, "open=%d%d%d%d%d\n", g_stages.archives, g_stages.engine, g_stages.register_,
+                             g_stages.system, g_stages.dictionary);
+            });
+            // Something that cannot be written in place of the new register.
+            std::filesystem::create_directory(std::filesystem::path(current.str()) / "albo.new");
+            close_play_cycle();
+            std::exit(9);  // not reached: the fatal error ends the program
+        },
+        testing::ExitedWithCode(0), "open=00000\n(.|\n)*screen: \\[Error opening file\\.\\]");
+}
