@@ -119,3 +119,16 @@ TEST_F(PlayCycleDriveDeathTest, AFatalErrorWhileSavingTheRegisterFinishesTheTear
         },
         testing::ExitedWithCode(0), "open=00000\n(.|\n)*screen: \\[Error opening file\\.\\]");
 }
+
+TEST_F(PlayCycleDriveDeathTest, AFatalErrorInTheEngineStartClosesOnlyTheArchives) {
+    std::filesystem::remove(current.path() / "REZ8DDOS.rwd");  // no display driver to be found
+    EXPECT_EXIT(
+        {
+            setenv("PATH", "", 1);
+            fatal_report::arm();
+            std::atexit([] { std::fprintf(stderr, "archives=%d engine=%d\n", g_stages.archives, g_stages.engine); });
+            open_play_cycle();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(0), "archives=0 engine=0\n(.|\n)*screen: \\[Error initializing system\\.\\]");
+}
