@@ -33,6 +33,22 @@ void set_row(Matrix* m, int r, const RwV3d& v, float w) {
     m->m[r][3] = w;
 }
 
+// The last step of pointing an axis: y completes the frame as z x x, then
+// the three axes become the matrix's rows.
+Matrix* set_pointed_axes(Matrix* m, const RwV3d& xaxis, const RwV3d& zaxis) {
+    RwV3d yaxis, c;
+    RwComputeCrossProduct(&zaxis, &xaxis, &c);
+    if (RwNormaliseVector(&yaxis, &c) == 0.0f) {
+        RwSetLastError(7);
+        return nullptr;
+    }
+    set_row(m, 0, xaxis, 0.0f);
+    set_row(m, 1, yaxis, 0.0f);
+    set_row(m, 2, zaxis, 0.0f);
+    touched(m);
+    return m;
+}
+
 bool valid_mode(int32_t mode) {
     if (mode >= 1 && mode <= 3) return true;
     RwSetLastError(2);
@@ -577,16 +593,7 @@ Matrix* RwPointMatrixZAxis(Matrix* m, float x, float y, float z) {
     }
     RwComputeCrossProduct(&yaxis, &zaxis, &c);
     if (length(c) > 0.0f) RwNormaliseVector(&xaxis, &c);
-    RwComputeCrossProduct(&zaxis, &xaxis, &c);
-    if (RwNormaliseVector(&yaxis, &c) == 0.0f) {
-        RwSetLastError(7);
-        return nullptr;
-    }
-    set_row(m, 0, xaxis, 0.0f);
-    set_row(m, 1, yaxis, 0.0f);
-    set_row(m, 2, zaxis, 0.0f);
-    touched(m);
-    return m;
+    return set_pointed_axes(m, xaxis, zaxis);
 }
 
 RwV3d* RwGetMatrixZAxis(const Matrix* m, RwV3d* out) {
@@ -612,16 +619,7 @@ Matrix* RwPointMatrixYAxis(Matrix* m, float x, float y, float z) {
             return nullptr;
         }
     }
-    RwComputeCrossProduct(&zaxis, &xaxis, &c);
-    if (RwNormaliseVector(&yaxis, &c) == 0.0f) {
-        RwSetLastError(7);
-        return nullptr;
-    }
-    set_row(m, 0, xaxis, 0.0f);
-    set_row(m, 1, yaxis, 0.0f);
-    set_row(m, 2, zaxis, 0.0f);
-    touched(m);
-    return m;
+    return set_pointed_axes(m, xaxis, zaxis);
 }
 
 RwV3d* RwGetMatrixYAxis(const Matrix* m, RwV3d* out) {
