@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/shell/input.h"
-#include "game/shell/play_cycle.h"
-#include "game/shell/video_modes.h"
+#include "platform/keyboard.h"
 #include "platform/run_time.h"
 #include "platform/text_screen.h"
 
@@ -35,6 +33,13 @@ const char* const kMessages[20] = {
 };
 
 char g_last_detail[128];
+FatalErrorSteps g_steps = {};
+
+void wait_for_bios_key() {
+    bios_flush_keys();
+    GfxWaitForKey();
+    bios_flush_keys();
+}
 
 }  // namespace
 
@@ -45,6 +50,8 @@ const char* fatal_error_message(int code) {
 
 const char* fatal_error_last_detail() { return g_last_detail; }
 
+void set_fatal_error_steps(const FatalErrorSteps& steps) { g_steps = steps; }
+
 void fatal_error(int code, const char* detail) {
     std::snprintf(g_last_detail, sizeof g_last_detail, "%s", detail != nullptr ? detail : "");
 
@@ -53,11 +60,14 @@ void fatal_error(int code, const char* detail) {
 
     // A fatal error raised by an undo step lands here again; the stage flags
     // are cleared before each undo, so this finishes the remaining ones.
-    close_play_cycle();
-    restore_text_mode();
+    if (g_steps.close_all != nullptr) g_steps.close_all();
     GfxWriteText(message, static_cast<int>(std::strlen(message)));
     GfxShowTextCursor(0);
-    wait_any_input();
+    if (g_steps.wait_for_key != nullptr) {
+        g_steps.wait_for_key();
+    } else {
+        wait_for_bios_key();
+    }
 
     GfxClearPage();
     GfxSetTextAttribute(7, 0);

@@ -30,6 +30,16 @@ enum FatalErrorCode {
 // the failing file or object; it is kept for a debugger, never shown.
 [[noreturn]] void fatal_error(int code, const char* detail);
 
+// Every layer of the game reports through fatal_error, but what it closes
+// (the play cycle's stages, graphics) and the input it waits on lie above
+// these services: the program hands both steps in at start. Without them the
+// message goes to the text screen as it stands and the wait is the BIOS's.
+struct FatalErrorSteps {
+    void (*close_all)();     // undo the open stages and return to text mode
+    void (*wait_for_key)();  // on whatever input the game has open
+};
+void set_fatal_error_steps(const FatalErrorSteps& steps);
+
 // The message of a code without the ".", or "" outside 1 to 20.
 const char* fatal_error_message(int code);
 

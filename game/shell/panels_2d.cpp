@@ -8,7 +8,7 @@
 #include "game/shell/fatal_error.h"
 #include "game/shell/offscreen_pages.h"
 #include "game/shell/palettes.h"
-#include "game/shell/patients.h"
+#include "game/shell/operation_config.h"
 #include "game/shell/pictures.h"
 #include "game/shell/text_drawing.h"
 #include "game/shell/tick.h"

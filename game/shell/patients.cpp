@@ -12,7 +12,6 @@
 PatientRecord g_patients[kPatientSlots];
 int16_t g_patient_count = 0;
 int16_t g_selected_patient = -1;
-OperationConfig g_operation_config;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "game/shell/archives.h"
 #include "game/shell/career_records.h"
 #include "game/shell/fatal_error.h"
+#include "game/shell/input.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
 #include "game/shell/system_stage.h"
@@ -25,7 +26,6 @@
 #include "platform/window.h"
 
 PlayCycleStages g_stages = {};
-int16_t g_title_shown = 0;
 int16_t g_quit_program = 0;
 int16_t g_cheat_mode = 0;
 int16_t g_scene_archive = 0;
@@ -132,7 +132,16 @@ void close_play_cycle() {
     }
 }
 
+void install_fatal_error_steps() {
+    set_fatal_error_steps({[] {
+                               close_play_cycle();
+                               restore_text_mode();
+                           },
+                           wait_any_input});
+}
+
 void run_vorn(int argc, char** argv) {
+    install_fatal_error_steps();
     GfxInitExtenderServices();
     window_attach();
     GfxShowTextCursor(0);

@@ -18,7 +18,6 @@ struct PlayCycleStages {
 };
 
 extern PlayCycleStages g_stages;
-extern int16_t g_title_shown;
 extern int16_t g_quit_program;
 extern int16_t g_cheat_mode;
 extern int16_t g_scene_archive;
@@ -29,6 +28,9 @@ void close_play_cycle();
 void reset_play_cycle();
 // Layout, motion and material defaults (a step of the register stage).
 void set_cycle_defaults();
+// A fatal error from any layer closes this program's cycle, leaves graphics
+// and waits on the game's input.
+void install_fatal_error_steps();
 
 // The program: start-up, play cycles, exit with code 0. Never returns.
 [[noreturn]] void run_vorn(int argc, char** argv);

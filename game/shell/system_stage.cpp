@@ -10,7 +10,6 @@
 #include "game/shell/offscreen_pages.h"
 #include "game/shell/palettes.h"
 #include "game/shell/panels_2d.h"
-#include "game/shell/play_cycle.h"
 #include "game/shell/prompts.h"
 #include "game/shell/saved_screens.h"
 #include "game/shell/setup_files.h"
@@ -25,6 +24,8 @@
 #include "platform/keyboard.h"
 #include "platform/run_time.h"
 #include "platform/text_screen.h"
+
+int16_t g_title_shown = 0;
 
 namespace {
 

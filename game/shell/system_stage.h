@@ -3,6 +3,12 @@
 // joystick and mouse cursor, fonts, off-screen buffers, the brain film).
 #pragma once
 
+#include <cstdint>
+
+// 1 once the title has been shown: later cycles open on the waiting picture
+// and keep the palettes they have.
+extern int16_t g_title_shown;
+
 // Mode -1 adopts the video mode the 3D device driver set. Raises the fatal
 // errors of its steps; whatever it made by then is undone by stop_system.
 void start_system(int mode);

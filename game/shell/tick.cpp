@@ -2,7 +2,7 @@
 
 #include "game/shell/input.h"
 #include "game/shell/panels_2d.h"
-#include "game/shell/patients.h"
+#include "game/shell/operation_config.h"
 #include "platform/sound_kit.h"
 
 int32_t g_tick_count = 0;

@@ -1,0 +1,3 @@
+#include "game/shell/operation_config.h"
+
+OperationConfig g_operation_config;
