@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/gfx_draw.h"
-#include "platform/gfx_modes.h"
-#include "platform/gfx_pages.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
+#include "kits/graphics/gfx_pages.h"
 #include "platform/vga_screen.h"
 
 namespace {

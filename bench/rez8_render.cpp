@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "drivers/rez8/rez8_driver.h"
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_camera_update.h"
 #include "engine/core/rw_clump.h"
@@ -24,7 +25,6 @@
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_texture_coords.h"
 #include "engine/core/rw_vertex.h"
-#include "platform/rez8_driver.h"
 #include "platform/vga_screen.h"
 
 namespace {

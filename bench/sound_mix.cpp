@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/sound_mixer.h"
+#include "kits/sound/sound_mixer.h"
 
 namespace {
 

@@ -11,7 +11,29 @@ endif()
 
 function(dalvek_flags target)
   target_compile_options(${target} PRIVATE ${DALVEK_COMMON_FLAGS})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Programs above every layer (tests, benchmarks, fuzz targets, the demo
+# builder) see the whole tree.
+function(dalvek_sees_all target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# The layers: a library sees only its own folders and those of the libraries
+# it links. Each library's folders are linked into an include tree of its
+# own under the build folder, so an include that reaches a layer above does
+# not compile.
+function(dalvek_include_tree name scope)
+  set(tree ${CMAKE_BINARY_DIR}/include/${name})
+  foreach(dir ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    get_filename_component(parent ${tree}/${rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT EXISTS ${tree}/${rel})
+      file(CREATE_LINK ${dir} ${tree}/${rel} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} ${scope} ${tree})
 endfunction()
 
 # Sources of a folder, without its program entry (main.cpp). Folders are
@@ -20,9 +42,6 @@ endfunction()
 function(dalvek_sources out dir)
   file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
-  if(DALVEK_SOURCES_EXCLUDE)
-    list(FILTER found EXCLUDE REGEX "${DALVEK_SOURCES_EXCLUDE}")
-  endif()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
@@ -35,12 +54,12 @@ function(dalvek_library name)
   endforeach()
   if(all)
     add_library(${name} STATIC ${all})
+    dalvek_flags(${name})
+    dalvek_include_tree(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    return()
+    dalvek_include_tree(${name} INTERFACE ${ARGN})
   endif()
-  dalvek_flags(${name})
 endfunction()
 
 # Links a library made by dalvek_library, whichever kind it turned out.

@@ -9,8 +9,8 @@
 #include "engine/core/rw_raster.h"
 #include "engine/files/rw_chunk.h"
 #include "engine/files/rw_stream.h"
+#include "game/screen/palettes.h"
 #include "game/shell/archives.h"
-#include "game/shell/palettes.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "demo/demo_drive.h"
-#include "platform/rez8_driver.h"
+#include "drivers/rez8/rez8_driver.h"
 
 constexpr int kDemoCursorShapes = 10;
 constexpr int kDemoCursorSize = 2 * kRez8CursorHotSpot;

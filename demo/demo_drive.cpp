@@ -15,7 +15,7 @@
 #include "demo/demo_pictures.h"
 #include "demo/sound_demo_files.h"
 #include "game/shell/archives.h"
-#include "platform/sound_kit.h"
+#include "kits/sound/sound_kit.h"
 
 namespace fs = std::filesystem;
 

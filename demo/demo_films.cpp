@@ -5,8 +5,8 @@
 
 #include "demo/demo_palettes.h"
 #include "demo/demo_pictures.h"
-#include "game/shell/palettes.h"
-#include "platform/flic_writer.h"
+#include "game/screen/palettes.h"
+#include "kits/graphics/flic_writer.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/screen/fonts.h"
+#include "game/screen/text_drawing.h"
 #include "game/shell/archives.h"
-#include "game/shell/fonts.h"
-#include "game/shell/text_drawing.h"
 #include "platform/vga_text_font.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound_kit.h"
+#include "kits/sound/sound_kit.h"
 
 namespace {
 

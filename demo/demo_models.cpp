@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "demo/demo_palettes.h"
+#include "drivers/rez8/rez8_driver.h"
 #include "engine/core/rw_clump.h"
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_error.h"
@@ -13,7 +14,6 @@
 #include "engine/files/rw_primitive.h"
 #include "engine/files/rw_stream.h"
 #include "game/shell/archives.h"
-#include "platform/rez8_driver.h"
 
 namespace {
 

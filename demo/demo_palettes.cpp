@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "game/screen/palettes.h"
 #include "game/shell/archives.h"
-#include "game/shell/palettes.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/screen/palettes.h"
 #include "game/shell/archives.h"
-#include "game/shell/palettes.h"
-#include "platform/pcx_image.h"
+#include "kits/graphics/pcx_image.h"
 #include "platform/vga_text_font.h"
 
 DemoCanvas::DemoCanvas(int w, int h, uint8_t colour)

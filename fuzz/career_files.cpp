@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_data_drive.h"
-#include "game/shell/career_records.h"
+#include "game/career/career_records.h"
 
 namespace {
 

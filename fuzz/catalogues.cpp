@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_data_drive.h"
-#include "game/shell/patients.h"
+#include "game/career/patients.h"
 #include "game/world/catalogues.h"
 #include "game/world/city_layout.h"
 #include "platform/clock.h"

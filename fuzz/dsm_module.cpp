@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "kits/sound/sound_kit.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/sound_kit.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/shell/fonts.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_pages.h"
+#include "game/screen/fonts.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_pages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> pixels(160 * 100);

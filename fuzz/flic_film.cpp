@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/flic_film.h"
+#include "kits/graphics/flic_film.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/shell/palettes.h"
+#include "game/screen/palettes.h"
 #include "platform/dos_files.h"
 
 namespace {

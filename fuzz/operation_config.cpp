@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "fuzz/fuzz_data_drive.h"
-#include "game/shell/career_records.h"
-#include "game/shell/patients.h"
+#include "game/career/career_records.h"
+#include "game/career/patients.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::vector<uint8_t>> parts;

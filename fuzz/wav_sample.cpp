@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kits/sound/sound_kit.h"
+#include "kits/sound/sound_wav_reader.h"
 #include "platform/clock.h"
-#include "platform/sound_kit.h"
-#include "platform/sound_wav_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = false;

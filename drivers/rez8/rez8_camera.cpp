@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drivers/rez8/rez8_cursor.h"
+#include "drivers/rez8/rez8_palette.h"
+#include "drivers/rez8/rez8_state.h"
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_raster.h"
-#include "platform/rez8_cursor.h"
-#include "platform/rez8_palette.h"
-#include "platform/rez8_state.h"
 #include "platform/vga_screen.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "platform/rez8_cursor.h"
+#include "drivers/rez8/rez8_cursor.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "drivers/rez8/rez8_driver.h"
+#include "drivers/rez8/rez8_palette.h"
 #include "engine/core/rw_raster.h"
 #include "platform/pointer.h"
-#include "platform/rez8_palette.h"
-#include "platform/rez8_driver.h"
 #include "platform/timer.h"
 #include "platform/vga_screen.h"
 

@@ -1,10 +1,10 @@
-#include "platform/rez8_palette.h"
+#include "drivers/rez8/rez8_palette.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/rez8_driver.h"
+#include "drivers/rez8/rez8_driver.h"
 #include "platform/vga_screen.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/rez8_rasterizer.h"
+#include "drivers/rez8/rez8_rasterizer.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/rez8_driver.h"
-#include "platform/rez8_palette.h"
+#include "drivers/rez8/rez8_driver.h"
+#include "drivers/rez8/rez8_palette.h"
 
 namespace {
 

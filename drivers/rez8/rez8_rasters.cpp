@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drivers/rez8/rez8_palette.h"
+#include "drivers/rez8/rez8_state.h"
 #include "engine/core/rw_raster.h"
-#include "platform/rez8_palette.h"
-#include "platform/rez8_state.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 // rest.
 #include <algorithm>
 
+#include "drivers/rez8/rez8_driver.h"
+#include "drivers/rez8/rez8_palette.h"
+#include "drivers/rez8/rez8_state.h"
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_material.h"
 #include "engine/core/rw_polygon.h"
 #include "engine/core/rw_raster.h"
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_vertex.h"
-#include "platform/rez8_driver.h"
-#include "platform/rez8_palette.h"
-#include "platform/rez8_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "drivers/rez8/rez8_rasterizer.h"
 #include "engine/core/rw_device.h"
-#include "platform/rez8_rasterizer.h"
 
 struct EngineInstance;
 

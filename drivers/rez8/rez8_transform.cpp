@@ -4,11 +4,11 @@
 // vertices clipping makes, so that both agree to the bit.
 #include <cstdint>
 
+#include "drivers/rez8/rez8_state.h"
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_render_context.h"
 #include "engine/core/rw_vertex.h"
-#include "platform/rez8_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "game/shell/career_records.h"
+#include "game/career/career_records.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "game/career/text_scrambler.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/text_scrambler.h"
 #include "platform/dos_files.h"
 
 SurgeonRecord g_surgeons[kRegisterSlots];

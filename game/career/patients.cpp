@@ -1,12 +1,12 @@
-#include "game/shell/patients.h"
+#include "game/career/patients.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "game/career/career_records.h"
 #include "game/shell/archives.h"
-#include "game/shell/career_records.h"
 #include "game/shell/fatal_error.h"
 
 PatientRecord g_patients[kPatientSlots];

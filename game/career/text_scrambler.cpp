@@ -1,4 +1,4 @@
-#include "game/shell/text_scrambler.h"
+#include "game/career/text_scrambler.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "game/shell/cursor.h"
+#include "game/screen/cursor.h"
 
 #include <cstdlib>
 #include <utility>
@@ -7,10 +7,10 @@
 #include "engine/core/rw_raster.h"
 #include "engine/files/rw_chunk.h"
 #include "engine/files/rw_stream.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
 #include "game/shell/lib_archive.h"
-#include "game/shell/video_modes.h"
 
 CursorState g_cursor = {0, 0, {}, -1, 0, 0, 0, 0, 0, 0};
 

@@ -1,16 +1,16 @@
-#include "game/shell/films.h"
+#include "game/screen/films.h"
 
-#include "game/shell/cursor.h"
+#include "game/screen/cursor.h"
+#include "game/screen/input.h"
+#include "game/screen/offscreen_pages.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/input.h"
-#include "game/shell/offscreen_pages.h"
 #include "game/shell/utility.h"
+#include "kits/graphics/gfx_delay.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_flic.h"
+#include "kits/graphics/gfx_pages.h"
+#include "kits/graphics/gfx_pcx.h"
 #include "platform/clock.h"
-#include "platform/gfx_delay.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_flic.h"
-#include "platform/gfx_pages.h"
-#include "platform/gfx_pcx.h"
 
 FilmKeyHandler g_film_key_handler = nullptr;
 

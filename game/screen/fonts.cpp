@@ -1,4 +1,4 @@
-#include "game/shell/fonts.h"
+#include "game/screen/fonts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "kits/graphics/gfx_draw.h"
 #include "platform/dos_files.h"
-#include "platform/gfx_draw.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "game/shell/help_pages.h"
+#include "game/screen/help_pages.h"
 
 #include <cstdio>
 
+#include "game/screen/cursor.h"
+#include "game/screen/input.h"
+#include "game/screen/palettes.h"
+#include "game/screen/pictures.h"
+#include "game/screen/saved_screens.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
-#include "game/shell/cursor.h"
-#include "game/shell/input.h"
-#include "game/shell/palettes.h"
-#include "game/shell/pictures.h"
-#include "game/shell/saved_screens.h"
-#include "game/shell/video_modes.h"
-#include "platform/gfx_draw.h"
+#include "kits/graphics/gfx_draw.h"
 #include "platform/text_screen.h"
 
 void show_help() {

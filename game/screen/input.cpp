@@ -1,9 +1,9 @@
-#include "game/shell/input.h"
+#include "game/screen/input.h"
 
-#include "game/shell/cursor.h"
+#include "game/screen/cursor.h"
 #include "game/shell/fatal_error.h"
 #include "game/shell/utility.h"
-#include "platform/gfx_devices.h"
+#include "kits/graphics/gfx_devices.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
 

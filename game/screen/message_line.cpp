@@ -1,15 +1,15 @@
-#include "game/shell/message_line.h"
+#include "game/screen/message_line.h"
 
 #include <cstring>
 
-#include "game/shell/cursor.h"
-#include "game/shell/offscreen_pages.h"
-#include "game/shell/palettes.h"
-#include "game/shell/text_drawing.h"
+#include "game/screen/cursor.h"
+#include "game/screen/offscreen_pages.h"
+#include "game/screen/palettes.h"
+#include "game/screen/text_drawing.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/utility.h"
-#include "game/shell/video_modes.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_pages.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_pages.h"
 
 namespace {
 

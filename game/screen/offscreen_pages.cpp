@@ -1,10 +1,10 @@
-#include "game/shell/offscreen_pages.h"
+#include "game/screen/offscreen_pages.h"
 
 #include <new>
 
+#include "game/screen/tick.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/tick.h"
-#include "platform/gfx_pages.h"
+#include "kits/graphics/gfx_pages.h"
 
 OffscreenPage g_time_panel_page;
 OffscreenPage g_info_page;

@@ -1,4 +1,4 @@
-#include "game/shell/palettes.h"
+#include "game/screen/palettes.h"
 
 #include <cstring>
 
@@ -6,8 +6,8 @@
 #include "engine/core/rw_device.h"
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
+#include "kits/graphics/gfx_modes.h"
 #include "platform/dos_files.h"
-#include "platform/gfx_modes.h"
 
 int32_t g_standard_colours[kStandardColourCount] = {};
 

@@ -1,23 +1,23 @@
-#include "game/shell/panels_2d.h"
+#include "game/screen/panels_2d.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "game/screen/cursor.h"
+#include "game/screen/offscreen_pages.h"
+#include "game/screen/palettes.h"
+#include "game/screen/pictures.h"
+#include "game/screen/text_drawing.h"
+#include "game/screen/tick.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
-#include "game/shell/cursor.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/offscreen_pages.h"
-#include "game/shell/palettes.h"
 #include "game/shell/operation_config.h"
-#include "game/shell/pictures.h"
-#include "game/shell/text_drawing.h"
-#include "game/shell/tick.h"
 #include "game/shell/utility.h"
-#include "game/shell/video_modes.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_flic.h"
-#include "platform/gfx_pages.h"
-#include "platform/gfx_pcx.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_flic.h"
+#include "kits/graphics/gfx_pages.h"
+#include "kits/graphics/gfx_pcx.h"
 #include "platform/run_time.h"
 
 int16_t g_brain_film_frames = 0;

@@ -1,20 +1,20 @@
-#include "game/shell/pictures.h"
+#include "game/screen/pictures.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "game/screen/cursor.h"
+#include "game/screen/input.h"
+#include "game/screen/palettes.h"
+#include "game/screen/saved_screens.h"
+#include "game/screen/text_drawing.h"
 #include "game/shell/archives.h"
-#include "game/shell/cursor.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/input.h"
 #include "game/shell/lib_pictures.h"
-#include "game/shell/palettes.h"
-#include "game/shell/saved_screens.h"
-#include "game/shell/text_drawing.h"
 #include "game/shell/utility.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_modes.h"
-#include "platform/gfx_pcx.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
+#include "kits/graphics/gfx_pcx.h"
 #include "platform/text_screen.h"
 
 namespace {

@@ -1,17 +1,17 @@
-#include "game/shell/prompts.h"
+#include "game/screen/prompts.h"
 
 #include <cstring>
 
-#include "game/shell/cursor.h"
-#include "game/shell/fonts.h"
-#include "game/shell/input.h"
-#include "game/shell/offscreen_pages.h"
-#include "game/shell/palettes.h"
-#include "game/shell/saved_screens.h"
-#include "game/shell/text_drawing.h"
-#include "game/shell/video_modes.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_pages.h"
+#include "game/screen/cursor.h"
+#include "game/screen/fonts.h"
+#include "game/screen/input.h"
+#include "game/screen/offscreen_pages.h"
+#include "game/screen/palettes.h"
+#include "game/screen/saved_screens.h"
+#include "game/screen/text_drawing.h"
+#include "game/screen/video_modes.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_pages.h"
 #include "platform/timer.h"
 
 namespace {

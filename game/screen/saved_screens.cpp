@@ -1,14 +1,14 @@
-#include "game/shell/saved_screens.h"
+#include "game/screen/saved_screens.h"
 
 #include <memory>
 #include <new>
 
-#include "game/shell/cursor.h"
+#include "game/screen/cursor.h"
+#include "game/screen/palettes.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/palettes.h"
-#include "game/shell/video_modes.h"
-#include "platform/gfx_modes.h"
-#include "platform/gfx_pages.h"
+#include "kits/graphics/gfx_modes.h"
+#include "kits/graphics/gfx_pages.h"
 #include "platform/text_screen.h"
 
 namespace {

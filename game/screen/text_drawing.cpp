@@ -1,20 +1,20 @@
-#include "game/shell/text_drawing.h"
+#include "game/screen/text_drawing.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "game/screen/cursor.h"
+#include "game/screen/fonts.h"
+#include "game/screen/input.h"
+#include "game/screen/palettes.h"
+#include "game/screen/saved_screens.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
-#include "game/shell/cursor.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/fonts.h"
-#include "game/shell/input.h"
 #include "game/shell/lib_archive.h"
-#include "game/shell/palettes.h"
-#include "game/shell/saved_screens.h"
 #include "game/shell/utility.h"
-#include "game/shell/video_modes.h"
-#include "platform/gfx_draw.h"
+#include "kits/graphics/gfx_draw.h"
 
 const char* const kGameFontNames[kGameFontCount] = {
     "CASINO19.FGF", "BLOCK05.FGF", "CLASIC08.FGF", "CLASIC12.FGF", "PLAZA14.FGF",

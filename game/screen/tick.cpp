@@ -1,9 +1,9 @@
-#include "game/shell/tick.h"
+#include "game/screen/tick.h"
 
-#include "game/shell/input.h"
-#include "game/shell/panels_2d.h"
+#include "game/screen/input.h"
+#include "game/screen/panels_2d.h"
 #include "game/shell/operation_config.h"
-#include "platform/sound_kit.h"
+#include "kits/sound/sound_kit.h"
 
 int32_t g_tick_count = 0;
 int16_t g_tick_guard = 0;

@@ -1,13 +1,13 @@
-#include "game/shell/title_screens.h"
+#include "game/screen/title_screens.h"
 
+#include "game/screen/input.h"
+#include "game/screen/pictures.h"
+#include "game/screen/tick.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
-#include "game/shell/input.h"
-#include "game/shell/pictures.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
-#include "game/shell/tick.h"
 #include "game/shell/utility.h"
-#include "game/shell/video_modes.h"
 #include "platform/timer.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "game/shell/video_modes.h"
+#include "game/screen/video_modes.h"
 
-#include "game/shell/cursor.h"
-#include "game/shell/palettes.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_modes.h"
+#include "game/screen/cursor.h"
+#include "game/screen/palettes.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
 #include "platform/text_screen.h"
 
 int32_t g_screen_max_x = 0;

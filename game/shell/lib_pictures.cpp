@@ -1,8 +1,8 @@
 #include "game/shell/lib_pictures.h"
 
 #include "game/shell/lib_archive.h"
-#include "platform/gfx_pages.h"
-#include "platform/gfx_pcx.h"
+#include "kits/graphics/gfx_pages.h"
+#include "kits/graphics/gfx_pcx.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/shell/fatal_error.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/utility.h"
-#include "platform/sound_kit.h"
+#include "kits/sound/sound_kit.h"
 
 int16_t g_music_on = 0;
 int16_t g_effects_on = 0;

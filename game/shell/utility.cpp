@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/gfx_delay.h"
+#include "kits/graphics/gfx_delay.h"
 #include "platform/run_time.h"
 
 int32_t g_delay_speed = 0;

@@ -1,4 +1,4 @@
 // vorn: the game.
-#include "game/shell/play_cycle.h"
+#include "game/vorn/play_cycle.h"
 
 int main(int argc, char** argv) { run_vorn(argc, argv); }

@@ -1,4 +1,4 @@
-#include "game/shell/play_cycle.h"
+#include "game/vorn/play_cycle.h"
 
 #include <malloc.h>
 
@@ -6,17 +6,17 @@
 
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_texture.h"
+#include "game/career/career_records.h"
+#include "game/screen/input.h"
+#include "game/screen/system_stage.h"
+#include "game/screen/tick.h"
+#include "game/screen/title_screens.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
-#include "game/shell/career_records.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/input.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
-#include "game/shell/system_stage.h"
-#include "game/shell/tick.h"
-#include "game/shell/title_screens.h"
 #include "game/shell/utility.h"
-#include "game/shell/video_modes.h"
 #include "game/world/catalogues.h"
 #include "game/world/engine_start.h"
 #include "platform/platform.h"

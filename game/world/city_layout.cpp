@@ -5,8 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/career/patients.h"
 #include "game/shell/archives.h"
-#include "game/shell/patients.h"
 #include "game/shell/utility.h"
 #include "game/world/catalogues.h"
 #include "platform/run_time.h"

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <new>
 
+#include "game/career/patients.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/patients.h"
 #include "game/world/city_layout.h"
 
 namespace {

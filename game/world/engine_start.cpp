@@ -8,11 +8,11 @@
 #include "engine/core/rw_light.h"
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_vector.h"
-#include "game/shell/cursor.h"
+#include "game/screen/cursor.h"
+#include "game/screen/input.h"
+#include "game/screen/palettes.h"
+#include "game/screen/video_modes.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/input.h"
-#include "game/shell/palettes.h"
-#include "game/shell/video_modes.h"
 #include "platform/run_time.h"
 
 Camera* g_main_camera = nullptr;

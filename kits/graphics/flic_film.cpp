@@ -1,4 +1,4 @@
-#include "platform/flic_film.h"
+#include "kits/graphics/flic_film.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "platform/flic_writer.h"
+#include "kits/graphics/flic_writer.h"
 
 #include <cstring>
 
-#include "platform/flic_film.h"
+#include "kits/graphics/flic_film.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gfx_delay.h"
+#include "kits/graphics/gfx_delay.h"
 
 #include "platform/clock.h"
 #include "platform/timer.h"

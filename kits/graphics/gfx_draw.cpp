@@ -1,4 +1,4 @@
-#include "platform/gfx_draw.h"
+#include "kits/graphics/gfx_draw.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gfx_surface.h"
+#include "kits/graphics/gfx_surface.h"
 #include "platform/text_screen.h"
 
 namespace {

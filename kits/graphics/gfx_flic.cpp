@@ -1,14 +1,14 @@
-#include "platform/gfx_flic.h"
+#include "kits/graphics/gfx_flic.h"
 
 #include <vector>
 
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
+#include "kits/graphics/gfx_pages.h"
+#include "kits/graphics/gfx_pcx.h"
+#include "kits/graphics/gfx_surface.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_modes.h"
-#include "platform/gfx_pages.h"
-#include "platform/gfx_pcx.h"
-#include "platform/gfx_surface.h"
 #include "platform/timer.h"
 
 struct GfxFlic {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/flic_film.h"
+#include "kits/graphics/flic_film.h"
 
 // A film being played: opaque to callers.
 struct GfxFlic;

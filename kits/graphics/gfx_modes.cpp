@@ -1,9 +1,9 @@
-#include "platform/gfx_modes.h"
+#include "kits/graphics/gfx_modes.h"
 
 #include <algorithm>
 
-#include "platform/gfx_draw.h"
-#include "platform/gfx_pages.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_pages.h"
 #include "platform/text_screen.h"
 #include "platform/vga_screen.h"
 

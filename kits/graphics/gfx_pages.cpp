@@ -1,9 +1,9 @@
-#include "platform/gfx_pages.h"
+#include "kits/graphics/gfx_pages.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gfx_modes.h"
+#include "kits/graphics/gfx_modes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gfx_surface.h"
+#include "kits/graphics/gfx_surface.h"
 
 // A page of width x height pixels over the first width x height bytes of
 // the buffer. Returns its handle (above 0), or 0 when the sizes are not

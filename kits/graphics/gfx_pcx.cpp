@@ -1,13 +1,13 @@
-#include "platform/gfx_pcx.h"
+#include "kits/graphics/gfx_pcx.h"
 
 #include <vector>
 
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
+#include "kits/graphics/gfx_pages.h"
+#include "kits/graphics/gfx_surface.h"
+#include "kits/graphics/pcx_image.h"
 #include "platform/dos_files.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_modes.h"
-#include "platform/gfx_pages.h"
-#include "platform/gfx_surface.h"
-#include "platform/pcx_image.h"
 
 namespace {
 

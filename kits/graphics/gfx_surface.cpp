@@ -1,9 +1,9 @@
-#include "platform/gfx_surface.h"
+#include "kits/graphics/gfx_surface.h"
 
 #include <algorithm>
 
-#include "platform/gfx_modes.h"
-#include "platform/gfx_pages.h"
+#include "kits/graphics/gfx_modes.h"
+#include "kits/graphics/gfx_pages.h"
 #include "platform/vga_screen.h"
 
 GfxSurface gfx_screen_surface(int page) {

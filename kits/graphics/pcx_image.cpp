@@ -1,4 +1,4 @@
-#include "platform/pcx_image.h"
+#include "kits/graphics/pcx_image.h"
 
 #include <cstring>
 

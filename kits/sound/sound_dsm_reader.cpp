@@ -1,10 +1,10 @@
-#include "platform/sound_dsm_reader.h"
+#include "kits/sound/sound_dsm_reader.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "kits/sound/sound_kit.h"
 #include "platform/dos_files.h"
-#include "platform/sound_kit.h"
 
 namespace {
 

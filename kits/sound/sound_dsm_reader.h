@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/sound_module.h"
+#include "kits/sound/sound_module.h"
 
 constexpr uint32_t kDsmSongSize = 192;
 constexpr uint32_t kDsmSampleHeaderSize = 64;

@@ -1,16 +1,16 @@
 // The sound kit's state and entry points: drivers, voices, the poll.
-#include "platform/sound_kit.h"
+#include "kits/sound/sound_kit.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "kits/sound/sound_dsm_reader.h"
+#include "kits/sound/sound_mixer.h"
+#include "kits/sound/sound_player.h"
+#include "kits/sound/sound_wav_reader.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
-#include "platform/sound_dsm_reader.h"
-#include "platform/sound_mixer.h"
-#include "platform/sound_player.h"
-#include "platform/sound_wav_reader.h"
 
 const SoundDriver snd_driver_sound_blaster{"Sound Blaster", kCardSoundBlaster, kCardSoundBlaster16, 0};
 const SoundDriver snd_driver_pro_audio{"Pro Audio Spectrum", kCardProAudioSpectrum, kCardProAudioSpectrum16, 0};

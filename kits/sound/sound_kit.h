@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "platform/sound_module.h"
+#include "kits/sound/sound_module.h"
 
 // ---- The sound-setup record ("SNDSETUP.CFG", 24 bytes, little-endian) ----
 

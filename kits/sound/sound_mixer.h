@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "platform/sound_module.h"
+#include "kits/sound/sound_module.h"
 
 constexpr int kMixerMaxVoices = 32;
 constexpr int kMixerRampFrames = 64;

@@ -1,4 +1,4 @@
-#include "platform/sound_player.h"
+#include "kits/sound/sound_player.h"
 
 #include <algorithm>
 #include <cmath>

@@ -44,8 +44,8 @@
 
 #include <cstdint>
 
-#include "platform/sound_mixer.h"
-#include "platform/sound_module.h"
+#include "kits/sound/sound_mixer.h"
+#include "kits/sound/sound_module.h"
 
 struct PlayerChannel {
     const DsmSample* sample = nullptr;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "kits/sound/sound_kit.h"
 #include "platform/dos_files.h"
-#include "platform/sound_kit.h"
 
 void snd_encode_setup(const SoundSetup& setup, uint8_t out[kSoundSetupSize]) {
     out[0] = setup.card_id;

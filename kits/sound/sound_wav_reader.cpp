@@ -1,11 +1,11 @@
-#include "platform/sound_wav_reader.h"
+#include "kits/sound/sound_wav_reader.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "kits/sound/sound_kit.h"
 #include "platform/dos_files.h"
-#include "platform/sound_kit.h"
 
 namespace {
 

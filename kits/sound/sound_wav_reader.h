@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/sound_module.h"
+#include "kits/sound/sound_module.h"
 
 // Builds a sample (not yet uploaded) from a whole file's bytes; none with
 // the kit's error code set (1 bad format, 4 memory).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/demo_models.h"
+#include "drivers/rez8/rez8_driver.h"
 #include "engine/core/rw_clump.h"
 #include "engine/core/rw_material.h"
 #include "engine/core/rw_pointer_array.h"
@@ -15,7 +16,6 @@
 #include "engine/core/rw_vertex.h"
 #include "engine/files/rw_chunk.h"
 #include "engine/files/rw_stream.h"
-#include "platform/rez8_driver.h"
 #include "tests/engine/core/engine_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The game's tests see fatal errors reported as vorn reports them: the play
 // cycle closed, graphics left, the wait on the game's input.
-#include "game/shell/play_cycle.h"
+#include "game/vorn/play_cycle.h"
 
 namespace {
 

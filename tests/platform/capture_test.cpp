@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/gfx_draw.h"
-#include "platform/gfx_modes.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
 #include "platform/text_screen.h"
 #include "platform/vga_screen.h"
-#include "tests/platform/gfx_test_support.h"
+#include "tests/kits/graphics/gfx_test_support.h"
 
 namespace {
 

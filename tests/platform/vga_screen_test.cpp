@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/gfx_modes.h"
+#include "kits/graphics/gfx_modes.h"
 #include "platform/text_screen.h"
 #include "platform/vga_text_font.h"
-#include "tests/platform/gfx_test_support.h"
+#include "tests/kits/graphics/gfx_test_support.h"
 
 TEST(VgaScreenTest, ModesHaveTheirSizesAndTheKitAdoptsWhatWasSet) {
     struct Case {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/sound_kit.h"
+#include "kits/sound/sound_kit.h"
 #include "tools/setup/sound_cards.h"
 #include "tools/tui/menu.h"
 

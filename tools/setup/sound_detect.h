@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/sound_kit.h"
+#include "kits/sound/sound_kit.h"
 
 // Runs the four detectors in order; when none finds a card, card id, mode,
 // port, IRQ, DMA and rate are all 0. The driver name is left alone.

@@ -1,8 +1,8 @@
 #include "tools/setup/test_music.h"
 
+#include "kits/sound/sound_kit.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/sound_kit.h"
 #include "platform/timer.h"
 #include "tools/tui/keys.h"
 #include "tools/tui/message_box.h"

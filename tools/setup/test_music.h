@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/sound_module.h"
+#include "kits/sound/sound_module.h"
 #include "tools/setup/setup_program.h"
 
 // Plays the test; leaves the Test Music Menu on "Select Sound Card again"

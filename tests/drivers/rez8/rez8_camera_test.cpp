@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/platform/rez8_test_support.h"
+#include "tests/drivers/rez8/rez8_test_support.h"
 
 using rez8_test::TestCamera;
 

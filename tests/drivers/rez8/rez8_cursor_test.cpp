@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/rez8_cursor.h"
-#include "platform/rez8_palette.h"
+#include "drivers/rez8/rez8_cursor.h"
+#include "drivers/rez8/rez8_palette.h"
 #include "platform/timer.h"
-#include "tests/platform/rez8_test_support.h"
+#include "tests/drivers/rez8/rez8_test_support.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx_modes.h"
+#include "drivers/rez8/rez8_driver.h"
+#include "drivers/rez8/rez8_palette.h"
+#include "kits/graphics/gfx_modes.h"
 #include "platform/vga_text_font.h"
-#include "platform/rez8_driver.h"
-#include "platform/rez8_palette.h"
-#include "tests/platform/rez8_test_support.h"
+#include "tests/drivers/rez8/rez8_test_support.h"
 
 using rez8_test::DriverTest;
 

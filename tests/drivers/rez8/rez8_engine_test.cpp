@@ -16,8 +16,8 @@
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_camera_update.h"
 #include "engine/core/rw_clump.h"
-#include "engine/core/rw_clump_vertex.h"
 #include "engine/core/rw_clump_render.h"
+#include "engine/core/rw_clump_vertex.h"
 #include "engine/core/rw_damage.h"
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_error.h"
@@ -32,7 +32,7 @@
 #include "platform/frame_capture.h"
 #include "platform/pointer.h"
 #include "platform/vga_screen.h"
-#include "tests/platform/gfx_test_support.h"
+#include "tests/kits/graphics/gfx_test_support.h"
 
 #ifdef DALVEK_REZ8_DRIVER
 

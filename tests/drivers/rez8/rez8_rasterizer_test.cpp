@@ -1,4 +1,4 @@
-#include "platform/rez8_rasterizer.h"
+#include "drivers/rez8/rez8_rasterizer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/rez8_driver.h"
-#include "platform/rez8_palette.h"
-#include "tests/platform/rez8_test_support.h"
+#include "drivers/rez8/rez8_driver.h"
+#include "drivers/rez8/rez8_palette.h"
+#include "tests/drivers/rez8/rez8_test_support.h"
 
 using rez8_test::at;
 using rez8_test::Canvas;

@@ -12,7 +12,7 @@
 #include "engine/core/rw_polygon.h"
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_vertex.h"
-#include "tests/platform/rez8_test_support.h"
+#include "tests/drivers/rez8/rez8_test_support.h"
 
 using rez8_test::TestCamera;
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/rez8_palette.h"
-#include "platform/rez8_rasterizer.h"
+#include "drivers/rez8/rez8_palette.h"
+#include "drivers/rez8/rez8_rasterizer.h"
 #include "platform/vga_screen.h"
 
 namespace rez8_test {
@@ -112,10 +112,10 @@ inline Rez8Style plain(uint8_t colour) {
 
 }  // namespace rez8_test
 
+#include "drivers/rez8/rez8_driver.h"
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_raster.h"
 #include "platform/pointer.h"
-#include "platform/rez8_driver.h"
 
 namespace rez8_test {
 

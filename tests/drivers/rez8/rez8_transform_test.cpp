@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "drivers/rez8/rez8_driver.h"
 #include "engine/core/rw_camera_update.h"
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_material.h"
 #include "engine/core/rw_pipeline.h"
 #include "engine/core/rw_polygon.h"
 #include "engine/core/rw_vertex.h"
-#include "platform/rez8_driver.h"
 
 namespace {
 

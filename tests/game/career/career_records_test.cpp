@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/career_records.h"
-#include "game/shell/text_scrambler.h"
+#include "game/career/career_records.h"
+#include "game/career/text_scrambler.h"
 #include "platform/dos_files.h"
 #include "tests/support/fatal_report.h"
 #include "tests/support/temp_folder.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/career_records.h"
+#include "game/career/career_records.h"
+#include "game/career/patients.h"
 #include "game/shell/fatal_error.h"
-#include "game/shell/patients.h"
 #include "tests/game/world/test_data_drive.h"
 #include "tests/support/fatal_report.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/text_scrambler.h"
+#include "game/career/text_scrambler.h"
 
 namespace {
 

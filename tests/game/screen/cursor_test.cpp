@@ -1,4 +1,4 @@
-#include "game/shell/cursor.h"
+#include "game/screen/cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/core/rw_raster.h"
 #include "engine/files/rw_chunk.h"
 #include "engine/files/rw_stream.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "game/shell/films.h"
+#include "game/screen/films.h"
 
 #include <gtest/gtest.h>
 
 #include "demo/demo_films.h"
-#include "game/shell/panels_2d.h"
-#include "game/shell/pictures.h"
-#include "game/shell/tick.h"
-#include "platform/flic_writer.h"
-#include "platform/gfx_draw.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "game/screen/panels_2d.h"
+#include "game/screen/pictures.h"
+#include "game/screen/tick.h"
+#include "kits/graphics/flic_writer.h"
+#include "kits/graphics/gfx_draw.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

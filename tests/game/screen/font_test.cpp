@@ -1,11 +1,11 @@
-#include "game/shell/fonts.h"
+#include "game/screen/fonts.h"
 
 #include <gtest/gtest.h>
 
 #include "demo/demo_fonts.h"
-#include "game/shell/text_drawing.h"
-#include "platform/gfx_draw.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "game/screen/text_drawing.h"
+#include "kits/graphics/gfx_draw.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

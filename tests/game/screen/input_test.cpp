@@ -1,9 +1,9 @@
-#include "game/shell/input.h"
+#include "game/screen/input.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/gfx_devices.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "kits/graphics/gfx_devices.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

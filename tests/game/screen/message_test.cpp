@@ -1,15 +1,15 @@
-#include "game/shell/message_line.h"
+#include "game/screen/message_line.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "game/shell/play_cycle.h"
-#include "game/shell/saved_screens.h"
-#include "game/shell/system_stage.h"
-#include "game/shell/text_drawing.h"
-#include "platform/gfx_draw.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "game/screen/saved_screens.h"
+#include "game/screen/system_stage.h"
+#include "game/screen/text_drawing.h"
+#include "game/vorn/play_cycle.h"
+#include "kits/graphics/gfx_draw.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "game/shell/palettes.h"
+#include "game/screen/palettes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "demo/demo_palettes.h"
-#include "game/shell/pictures.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "game/screen/pictures.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

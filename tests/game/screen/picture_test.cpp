@@ -1,19 +1,19 @@
-#include "game/shell/pictures.h"
+#include "game/screen/pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "demo/demo_palettes.h"
-#include "game/shell/panels_2d.h"
-#include "game/shell/patients.h"
-#include "game/shell/play_cycle.h"
+#include "game/career/patients.h"
+#include "game/screen/panels_2d.h"
+#include "game/screen/system_stage.h"
+#include "game/screen/tick.h"
 #include "game/shell/play_state.h"
-#include "game/shell/system_stage.h"
-#include "game/shell/tick.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_pcx.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "game/vorn/play_cycle.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_pcx.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "game/shell/prompts.h"
+#include "game/screen/prompts.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "game/shell/help_pages.h"
-#include "game/shell/play_cycle.h"
-#include "game/shell/saved_screens.h"
+#include "game/screen/help_pages.h"
+#include "game/screen/saved_screens.h"
+#include "game/screen/system_stage.h"
+#include "game/screen/tick.h"
+#include "game/screen/volume_popup.h"
 #include "game/shell/sound.h"
-#include "game/shell/system_stage.h"
-#include "game/shell/tick.h"
-#include "game/shell/volume_popup.h"
-#include "platform/gfx_draw.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "game/vorn/play_cycle.h"
+#include "kits/graphics/gfx_draw.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/shell/tick.h"
+#include "game/screen/tick.h"
 
 #include <gtest/gtest.h>
 
-#include "game/shell/panels_2d.h"
-#include "game/shell/patients.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "game/career/patients.h"
+#include "game/screen/panels_2d.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

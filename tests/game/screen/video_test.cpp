@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "demo/demo_palettes.h"
-#include "game/shell/offscreen_pages.h"
-#include "game/shell/panels_2d.h"
-#include "game/shell/play_cycle.h"
-#include "game/shell/saved_screens.h"
-#include "game/shell/system_stage.h"
-#include "game/shell/text_drawing.h"
-#include "platform/gfx_draw.h"
+#include "game/screen/offscreen_pages.h"
+#include "game/screen/panels_2d.h"
+#include "game/screen/saved_screens.h"
+#include "game/screen/system_stage.h"
+#include "game/screen/text_drawing.h"
+#include "game/vorn/play_cycle.h"
+#include "kits/graphics/gfx_draw.h"
 #include "platform/text_screen.h"
-#include "tests/game/shell/two_d_fixture.h"
+#include "tests/game/screen/two_d_fixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "demo/sound_file_writers.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/utility.h"
+#include "kits/graphics/gfx_delay.h"
+#include "kits/sound/sound_kit.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/gfx_delay.h"
-#include "platform/sound_kit.h"
 #include "tests/support/fatal_report.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "game/shell/play_cycle.h"
+#include "game/vorn/play_cycle.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@ VornRun run_vorn(const TempFolder& folder, bool demo_drive = true) {
     std::string command = "cd '" + folder.str() + "' && /usr/bin/env -i DALVEK_TEST_MODE=1 DALVEK_DRIVE_C='" + folder.str() +
                           "' DALVEK_INPUT_SCRIPT=keys.txt DALVEK_TEXT_TRANSCRIPT=transcript.txt";
     if (demo_drive) command += " DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'";
-    command += " '" DALVEK_BINARY_DIR "/game/vorn' > output.txt 2>&1";
+    command += " '" DALVEK_BINARY_DIR "/bin/vorn' > output.txt 2>&1";
     int status = std::system(command.c_str());
     VornRun run;
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

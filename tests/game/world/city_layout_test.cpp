@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/patients.h"
+#include "game/career/patients.h"
 #include "game/world/catalogues.h"
 #include "game/world/city_layout.h"
 #include "platform/clock.h"

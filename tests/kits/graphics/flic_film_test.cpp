@@ -1,12 +1,12 @@
-#include "platform/flic_film.h"
+#include "kits/graphics/flic_film.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "platform/flic_writer.h"
-#include "tests/platform/flic_test_films.h"
+#include "kits/graphics/flic_writer.h"
+#include "tests/kits/graphics/flic_test_films.h"
 
 using flic_test::u32;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/flic_writer.h"
+#include "kits/graphics/flic_writer.h"
 
 namespace flic_test {
 

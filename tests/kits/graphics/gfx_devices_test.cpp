@@ -1,4 +1,4 @@
-#include "platform/gfx_devices.h"
+#include "kits/graphics/gfx_devices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gfx_draw.h"
+#include "kits/graphics/gfx_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/text_screen.h"
-#include "tests/platform/gfx_test_support.h"
+#include "tests/kits/graphics/gfx_test_support.h"
 
 using gfx_test::GuardedPage;
 

@@ -1,14 +1,14 @@
-#include "platform/gfx_flic.h"
+#include "kits/graphics/gfx_flic.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "kits/graphics/flic_writer.h"
+#include "kits/graphics/gfx_pcx.h"
 #include "platform/clock.h"
-#include "platform/flic_writer.h"
-#include "platform/gfx_pcx.h"
-#include "tests/platform/flic_test_films.h"
-#include "tests/platform/gfx_test_support.h"
+#include "tests/kits/graphics/flic_test_films.h"
+#include "tests/kits/graphics/gfx_test_support.h"
 
 namespace {
 

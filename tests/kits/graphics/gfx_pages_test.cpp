@@ -1,11 +1,11 @@
-#include "platform/gfx_pages.h"
+#include "kits/graphics/gfx_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
 
-#include "tests/platform/gfx_test_support.h"
+#include "tests/kits/graphics/gfx_test_support.h"
 
 using gfx_test::GuardedPage;
 

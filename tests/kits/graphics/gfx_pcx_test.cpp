@@ -1,11 +1,11 @@
-#include "platform/gfx_pcx.h"
+#include "kits/graphics/gfx_pcx.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/pcx_image.h"
-#include "tests/platform/gfx_test_support.h"
+#include "kits/graphics/pcx_image.h"
+#include "tests/kits/graphics/gfx_test_support.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
+#include "kits/graphics/gfx_pages.h"
 #include "platform/dos_files.h"
-#include "platform/gfx_draw.h"
-#include "platform/gfx_modes.h"
-#include "platform/gfx_pages.h"
 #include "platform/vga_screen.h"
 
 namespace gfx_test {

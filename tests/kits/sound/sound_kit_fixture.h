@@ -8,9 +8,9 @@
 #include <string>
 
 #include "demo/sound_file_writers.h"
+#include "kits/sound/sound_kit.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/sound_kit.h"
 #include "tests/support/temp_folder.h"
 
 class SoundKitTest : public testing::Test {

@@ -1,4 +1,4 @@
-#include "platform/sound_mixer.h"
+#include "kits/sound/sound_mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/sound_player.h"
+#include "kits/sound/sound_player.h"
 
 #include <cmath>
 #include <functional>
 
-#include "platform/sound_dsm_reader.h"
-#include "tests/platform/sound_kit_fixture.h"
+#include "kits/sound/sound_dsm_reader.h"
+#include "tests/kits/sound/sound_kit_fixture.h"
 
 using namespace sound_files;
 

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "tests/platform/sound_kit_fixture.h"
+#include "tests/kits/sound/sound_kit_fixture.h"
 
 TEST_F(SoundKitTest, SetupRecordCodec) {
     SoundSetup s{};

@@ -1,6 +1,6 @@
-#include "platform/sound_wav_reader.h"
+#include "kits/sound/sound_wav_reader.h"
 
-#include "tests/platform/sound_kit_fixture.h"
+#include "tests/kits/sound/sound_kit_fixture.h"
 
 using namespace sound_files;
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "platform/sound_kit.h"
-#include "platform/timer.h"
 #include "demo/sound_file_writers.h"
+#include "kits/sound/sound_kit.h"
+#include "platform/timer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/setup/hardware_probe.h"
