@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "demo/demo_career_films.h"
+#include "demo/demo_career_pictures.h"
 #include "demo/demo_catalogues.h"
 #include "demo/demo_cursor.h"
 #include "demo/demo_films.h"
@@ -86,6 +88,8 @@ bool build_demo_drive(const std::string& root) {
     add_demo_fonts(drive);
     add_demo_pictures(drive);
     add_demo_films(drive);
+    add_demo_career_pictures(drive);
+    add_demo_career_films(drive);
     add_demo_catalogues(drive);
     add_demo_patients(drive);
     add_demo_models(drive);

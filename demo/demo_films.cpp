@@ -70,10 +70,6 @@ std::vector<uint8_t> demo_brain_film() {
 
 void add_demo_films(DemoDrive& drive) {
     demo_write_file(drive, "dalvek/fli/brain.flc", demo_brain_film());
-    demo_write_file(drive, "dalvek/fli/lab.flc", demo_film("LABORATORY", 320, 240, 8));
-    demo_write_file(drive, "dalvek/fli/brainsca.flc", demo_film("BRAIN SCAN", 320, 240, 8));
-    demo_write_file(drive, "dalvek/fli/live.flc", demo_film("SURVIVED", 320, 240, 8));
-    demo_write_file(drive, "dalvek/fli/dead.flc", demo_film("LOST", 320, 240, 8));
     demo_write_file(drive, "dalvek/fli/prova1.flc", demo_film("PROVA 1", 320, 200, 6));
     demo_write_file(drive, "dalvek/fli/prova2.flc", demo_film("PROVA 2", 320, 200, 6));
 }

@@ -1,6 +1,7 @@
 // Small FLC films for the demo drive in "dalvek\fli": the brain film of
-// the operation screen and the career films, a few frames each, drawn in
-// the indexes of the palette they carry.
+// the operation screen and the two test films, a few frames each, drawn in
+// the indexes of the palette they carry (the career's films are in
+// demo_career_films.h).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,12 @@
 #include "demo/demo_patients.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "demo/demo_palettes.h"
 #include "demo/demo_pictures.h"
+#include "game/screen/palettes.h"
 #include "game/shell/archives.h"
 
 namespace {
@@ -16,8 +19,9 @@ struct DemoPatient {
     const char* notes[4];
 };
 
-// Ordered by level, as the list must be.
-const DemoPatient kPatients[] = {
+// The first patients of each level, ordered by level as the list must be;
+// the rest of each level is made up from the names and cases below.
+const DemoPatient kNamedPatients[] = {
     {"Mario", "Bianchi", 1200, 1, {"Forgets where he parks", "his car, then his house.", "Mild case, few Ideas", "astray."}},
     {"Lucia", "Neri", 1500, 1, {"Counts every step she", "takes and starts again", "when she loses count.", ""}},
     {"Paolo", "Verdi", 1800, 1, {"Dreams of the same city", "every night; its streets", "keep moving.", ""}},
@@ -31,32 +35,142 @@ const DemoPatient kPatients[] = {
     {"Davide", "Conti", 7000, 4, {"All his Ideas have", "escaped at once.", "", "Hardest case."}},
     {"Nadia", "Lombardi", 7500, 4, {"Remembers tomorrow", "but not yesterday.", "", ""}},
 };
-constexpr int kPatientCount = static_cast<int>(sizeof kPatients / sizeof kPatients[0]);
 
-// Beyond the listed patients the files follow the hardest level.
+// A whole career: enough patients at each level to be promoted with a
+// death to spare, and 64 in all, so that a surgeon can treat every one.
+constexpr int kPatientsOfLevel[5] = {0, 6, 12, 20, 26};
+constexpr int kPatientCount = 64;
+
+const char* const kFirstNames[] = {
+    "Alberto", "Bianca", "Carlo", "Chiara", "Dario", "Emma", "Fabio", "Giorgia", "Luca", "Sara", "Matteo",
+    "Silvia", "Nicola", "Anna", "Pietro", "Rita", "Stefano", "Teresa", "Vittorio", "Alice", "Bruno", "Carla",
+    "Enrico", "Federica", "Gianni", "Laura", "Marco", "Paola", "Renato", "Sofia", "Ugo", "Valeria", "Walter",
+    "Zoe", "Aldo", "Beatrice", "Cesare", "Daria", "Edoardo", "Flavia", "Guido", "Ilaria", "Leo", "Monica",
+    "Oreste", "Piera", "Rocco", "Serena", "Tullio", "Vera", "Adriano", "Livia",
+};
+const char* const kLastNames[] = {
+    "Rossi", "Ferrari", "Esposito", "Romano", "Colombo", "Bruno", "Rizzo", "Moretti", "Mancini", "Barbieri",
+    "Leone", "Longo", "Gentile", "Martinelli", "Vitale", "Serra", "Coppola", "Villa", "Caruso", "Ferri",
+    "Sala", "Testa", "Grasso", "Pellegrini", "Palumbo", "Sanna", "Farina", "Rinaldi", "Monti", "Cattaneo",
+    "Morelli", "Amato", "Silvestri", "Mazza", "Marchetti", "Bellini", "Orlando", "Basile", "Parisi", "Fabbri",
+    "Valentini", "Lombardo", "Giordano", "Benedetti", "Santoro", "Marini", "Guerra", "Negri", "Donati",
+    "Fiore", "Messina", "Ruggiero",
+};
+const char* const kCases[][4] = {
+    {"Keeps every door of his", "house locked, even the", "ones that lead nowhere.", ""},
+    {"Sorts her thoughts by", "colour and loses the", "grey ones.", ""},
+    {"Whistles the same four", "notes all day long.", "", "Quiet city."},
+    {"Believes the moon", "follows him home.", "", ""},
+    {"Writes letters to", "herself and answers", "them a week later.", ""},
+    {"Cannot remember faces,", "only hats.", "", ""},
+    {"Builds towers of", "spoons in his sleep.", "", "Ideas scattered wide."},
+    {"Laughs a moment before", "every joke is told.", "", ""},
+    {"Is sure that Tuesday", "comes twice a week.", "", ""},
+    {"Keeps a map of a city", "that does not exist.", "", "Large city."},
+    {"Talks to the pigeons", "in three languages.", "", ""},
+    {"Paints every wall she", "sees the same blue.", "", ""},
+    {"Hears the clocks of the", "whole city at once.", "", "Little time."},
+    {"Walks only on the", "white tiles.", "", ""},
+    {"Lost his name and now", "answers to any.", "", "Monsters seen."},
+    {"Dreams in numbers; wakes", "up doing sums.", "", ""},
+    {"Thinks the stairs grow", "a step each night.", "", ""},
+    {"Follows a tune from", "street to street and", "never finds its end.", "Hard case."},
+    {"Sees a second shadow", "behind her own.", "", "Monsters reported."},
+    {"Every Idea he has", "runs from him.", "", "Fast Ideas."},
+};
+constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
+
+// The list in order: each level opens with its named patients.
+std::vector<DemoPatient> patient_list() {
+    std::vector<DemoPatient> list;
+    int made = 0;
+    for (int level = 1; level <= 4; ++level) {
+        int of_level = 0;
+        for (const DemoPatient& named : kNamedPatients)
+            if (named.level == level) {
+                list.push_back(named);
+                ++of_level;
+            }
+        for (; of_level < kPatientsOfLevel[level]; ++of_level, ++made) {
+            DemoPatient p = {kFirstNames[made], kLastNames[(made * 7) % 52], 0, level, {}};
+            // Fees grow with the level and vary a little within it.
+            const int base[5] = {0, 1000, 2400, 4000, 6000};
+            p.fee = base[level] + 100 * ((made * 3) % 11);
+            for (int i = 0; i < 4; ++i) p.notes[i] = kCases[made % kCaseCount][i];
+            list.push_back(p);
+        }
+    }
+    return list;
+}
+
 int level_of(int n) {
     if (n < 0) return 0;  // the practice run
-    return n < kPatientCount ? kPatients[n].level : 4;
+    static const std::vector<DemoPatient> list = patient_list();
+    return n < static_cast<int>(list.size()) ? list[static_cast<size_t>(n)].level : 4;
 }
 
 std::string picture_name(int n) {
     return (n < 9 ? "paz0" : "paz") + std::to_string(n + 1) + ".pcx";
 }
 
-// A framed placeholder portrait for the patient card's picture area.
+// A passport photograph for the patient card, 132 x 160 in the laboratory
+// palette (ramps 0 grey, 1 brown, 2 orange, 3 green, 4 blue, 5 red, 6
+// yellow): a backdrop, the shoulders, the face with hair, eyes and mouth.
 DemoCanvas portrait(const DemoPatient& patient, int n) {
-    DemoCanvas canvas(132, 160, static_cast<uint8_t>(demo_ramp_index(0, 4)));
-    canvas.ramp_rows(0, 159, 1 + n % (kDemoRampCount - 1), 6, 20);
-    canvas.fill(46, 30, 86, 80, static_cast<uint8_t>(demo_ramp_index(0, 26)));   // head
-    canvas.fill(30, 90, 102, 159, static_cast<uint8_t>(demo_ramp_index(0, 22)));  // shoulders
-    canvas.frame(0, 0, 131, 159, static_cast<uint8_t>(demo_ramp_index(0, 30)));
-    canvas.text(patient.last, 66, 8, 1, static_cast<uint8_t>(demo_ramp_index(0, 32)));
-    return canvas;
+    auto shade = [](int ramp, int s) { return static_cast<uint8_t>(demo_ramp_index(ramp, s)); };
+    DemoCanvas c(132, 160);
+    c.ramp_rows(0, 159, n % 2 == 0 ? 4 : 0, 8, 16);
+    const int clothes[4] = {3, 4, 5, 0};
+    const int hair_ramp[5] = {1, 6, 0, 5, 1};
+    const int hair_shade[5] = {8, 22, 22, 14, 4};
+    int skin = 22 + n % 5;
+    uint8_t hair = shade(hair_ramp[n % 5], hair_shade[n % 5]);
+    // Shoulders and collar.
+    for (int y = 112; y < 160; ++y) {
+        int half = 30 + (y - 112);
+        c.fill(66 - half, y, 66 + half, y, shade(clothes[n % 4], 12 + (y - 112) / 8));
+    }
+    c.fill(56, 104, 76, 118, shade(2, skin - 3));
+    for (int i = 0; i < 10; ++i) {
+        c.fill(52 - i, 112 + i, 56 - i, 112 + i, kColourWhite);
+        c.fill(76 + i, 112 + i, 80 + i, 112 + i, kColourWhite);
+    }
+    // Hair behind the face, the face, then the fringe.
+    for (int y = 22; y < 96; ++y)
+        for (int x = 30; x < 102; ++x) {
+            double ex = (x - 66) / 36.0, ey = (y - 58) / 38.0;
+            if (ex * ex + ey * ey <= 1.0) c.fill(x, y, x, y, hair);
+        }
+    for (int y = 30; y < 108; ++y)
+        for (int x = 38; x < 94; ++x) {
+            double ex = (x - 66) / 27.0, ey = (y - 68) / 38.0;
+            if (ex * ex + ey * ey <= 1.0) c.fill(x, y, x, y, shade(2, skin - (x > 80 ? 2 : 0)));
+        }
+    for (int y = 26; y < 46; ++y)
+        for (int x = 36; x < 96; ++x) {
+            double ex = (x - 66) / 30.0, ey = (y - 40) / 16.0;
+            if (ex * ex + ey * ey <= 1.0 && y < 44 - (n % 3) * 2) c.fill(x, y, x, y, hair);
+        }
+    // Eyes, brows, nose and mouth.
+    for (int side : {-1, 1}) {
+        int ex = 66 + side * 11;
+        c.fill(ex - 5, 58, ex + 5, 58, hair);
+        c.fill(ex - 4, 63, ex + 4, 66, kColourWhite);
+        c.fill(ex - 1, 63, ex + 1, 66, shade(n % 3 == 0 ? 4 : 1, 8));
+    }
+    c.fill(65, 68, 67, 80, shade(2, skin - 5));
+    c.fill(58, 88, 74, 89, shade(5, n % 2 ? 14 : 18));
+    // The frame of the photograph and the surname on a label.
+    c.frame(0, 0, 131, 159, shade(0, 30));
+    c.fill(4, 4, 127, 19, shade(0, 28));
+    c.text(patient.last, 66, 4, 1, shade(0, 4));
+    return c;
 }
 
 }  // namespace
 
 std::vector<std::string> demo_operation_lines(int n) {
+
     const int level = level_of(n);
     const int ideas = level == 0 ? 2 : 2 + 2 * level;
     const int blocks = level <= 1 ? 4 : 5;
@@ -108,8 +222,9 @@ std::vector<std::string> demo_operation_lines(int n) {
 
 void add_demo_patients(DemoDrive& drive) {
     std::vector<std::string> list = {"# first last fee level picture, then four note lines"};
+    const std::vector<DemoPatient> patients = patient_list();
     for (int n = 0; n < kPatientCount; ++n) {
-        const DemoPatient& patient = kPatients[n];
+        const DemoPatient& patient = patients[static_cast<size_t>(n)];
         list.push_back(std::string(patient.first) + " " + patient.last + " " + std::to_string(patient.fee) + " " +
                        std::to_string(patient.level) + "  " + picture_name(n));
         // An empty line would vanish on reading and shift the list: a blank

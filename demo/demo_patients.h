@@ -1,4 +1,4 @@
-// The demo drive's patients: "pazienti.inf" with a dozen patients across
+// The demo drive's patients: "pazienti.inf" with 64 patients across
 // the four levels, their pictures, and an operation file "diff%d.cfg" for
 // every list position plus "diff-1.cfg" for the practice run, all in
 // "paz.lib".

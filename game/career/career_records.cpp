@@ -125,7 +125,19 @@ void clear_register() {
     for (int slot = 0; slot < kRegisterSlots; ++slot) clear_surgeon_record(slot);
 }
 
+int current_surgeon_slot() {
+    int slot = g_current_surgeon;
+    return slot >= 0 && slot < kRegisterSlots && g_surgeons[slot].in_use ? slot : -1;
+}
+
 void load_register() {
+    // The file holds only the surgeons in use, so their slots change from
+    // load to load: the current surgeon is kept by name and found again.
+    char current_name[sizeof g_surgeons[0].name] = {};
+    int current = current_surgeon_slot();
+    if (current >= 0) std::memcpy(current_name, g_surgeons[current].name, sizeof current_name);
+    g_current_surgeon = -1;
+
     clear_register();
     g_register_count = 0;
 
@@ -171,6 +183,8 @@ void load_register() {
         if (record.hall_of_fame_position < 0 || record.hall_of_fame_position > kHallOfFameRows)
             record.hall_of_fame_position = 0;
 
+        if (current >= 0 && std::strncmp(record.name, current_name, kSurgeonNameMax) == 0)
+            g_current_surgeon = g_register_count;
         ++g_register_count;
     }
     std::fclose(file);

@@ -42,11 +42,16 @@ extern int16_t g_register_count;
 extern int16_t g_current_surgeon;  // slot, -1 none
 extern int16_t g_hall_of_fame_count;
 
+// The current surgeon's slot, or -1 when there is none or the slot is no
+// longer in use (struck off, deleted, or at the end of the career).
+int current_surgeon_slot();
+
 void clear_surgeon_record(int slot);
 void clear_register();
 
 // Fills the table from "albo.dat" (created empty when missing); fatal error 6
-// when it cannot be opened or created.
+// when it cannot be opened or created. The current surgeon is found again
+// by name in the slots as loaded; -1 when not there.
 void load_register();
 // Writes every slot in use; the old file is replaced only once the new one
 // is complete.

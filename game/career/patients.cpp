@@ -92,8 +92,8 @@ bool within(long value, long low, long high) { return value >= low && value <= h
 void load_patients() {
     g_patient_count = 0;
     load_text_file("pazienti.inf", kArchivePaz, kTextSlot);
-    int current = g_current_surgeon;
-    if (current < 0 || current >= kRegisterSlots) return;
+    int current = current_surgeon_slot();
+    if (current < 0) return;
     int surgeon_level = g_surgeons[current].level;
 
     char line[kLineMax];

@@ -1,5 +1,6 @@
 #include "game/screen/films.h"
 
+#include "game/screen/common_keys.h"
 #include "game/screen/cursor.h"
 #include "game/screen/input.h"
 #include "game/screen/offscreen_pages.h"
@@ -11,8 +12,6 @@
 #include "kits/graphics/gfx_pages.h"
 #include "kits/graphics/gfx_pcx.h"
 #include "platform/clock.h"
-
-FilmKeyHandler g_film_key_handler = nullptr;
 
 namespace {
 
@@ -52,7 +51,7 @@ void play_film(const char* name, int x, int y, int esc_allowed, int frames_per_s
         }
         int key = poll_key();
         ++counter;
-        if (g_film_key_handler != nullptr) g_film_key_handler(key);
+        handle_common_key(key);
         if ((key == kKeyEsc && esc_allowed) || counter == last_frame || decoded <= 0) break;
     }
     g_last_frame = counter;

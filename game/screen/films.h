@@ -2,15 +2,11 @@
 // through an off-screen page onto the screen.
 #pragma once
 
-// The keys that work everywhere (help, volume, music and effects) during a
-// film: the frame loop sets its common-key handler here; null ignores them.
-using FilmKeyHandler = void (*)(int key);
-extern FilmKeyHandler g_film_key_handler;
-
 // Plays a film file with its top-left corner at (x, y), clipped to the
 // current video mode. Frames per second above 0 pace it; Esc ends it when
-// allowed; it ends after the frame numbered last (counted from 0) or at the
-// end of the film. Width and height, when both are above 0, set the part
+// allowed; the keys every screen shares (help, volume, music, effects)
+// work while it runs. It ends after the frame numbered last (counted from
+// 0) or at the end of the film. Width and height, when both are above 0, set the part
 // of each frame shown; else the film's own size. The film's colour chunks
 // are loaded into the DAC as they come, so a film that follows a fade to
 // black brings its own palette; frames without colours keep the DAC.

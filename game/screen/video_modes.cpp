@@ -8,7 +8,6 @@
 
 int32_t g_screen_max_x = 0;
 int32_t g_screen_max_y = 0;
-int16_t g_display_mode = -1;
 PanelLayout g_panel_layout = kDefaultPanelLayout;
 
 void store_screen_size() {

@@ -5,14 +5,11 @@
 
 #include <cstdint>
 
+#include "game/shell/play_state.h"  // g_display_mode
+
 // Largest x and y of the current video mode.
 extern int32_t g_screen_max_x;
 extern int32_t g_screen_max_y;
-
-// 0 control-panel layout at 640 x 480, 1 full view at 640 x 480, 2 full
-// view at 320 x 200; -1 at the start of a play cycle and while a dialog
-// has the keyboard, so that the panels do not redraw under it.
-extern int16_t g_display_mode;
 
 struct LayoutRect {
     int16_t x, y, width, height;

@@ -17,3 +17,12 @@ extern int32_t g_game_mode;
 
 // 1 in the laboratory (where every play cycle starts), 0 in the city.
 extern int16_t g_in_laboratory;
+
+// 0 control-panel layout at 640 x 480, 1 full view at 640 x 480, 2 full
+// view at 320 x 200; -1 at the start of a play cycle and while a dialog
+// has the keyboard, so that the panels do not redraw under it.
+extern int16_t g_display_mode;
+
+// 1 while the laboratory's practice operation runs: its end records
+// nothing in the career.
+extern int16_t g_simulator_run;

@@ -35,7 +35,6 @@ protected:
     void SetUp() override {
         DemoDriveFixture::SetUp();
         current_.write("FILM.FLC", numbered_film(320, 240));
-        g_film_key_handler = nullptr;
     }
     void play(int x, int y, int esc, int fps, int first, int last) {
         play_film("C:\\FILM.FLC", x, y, esc, fps, first, last, 0, 0);
@@ -68,14 +67,19 @@ TEST_F(FilmTest, EscEndsOnlyFilmsThatAllowIt) {
 }
 
 TEST_F(FilmTest, FramesArePacedAndKeysReachTheCommonHandler) {
-    static int keys_seen = 0;
-    keys_seen = 0;
-    g_film_key_handler = [](int) { ++keys_seen; };
     uint64_t before = clock_now_us();
     play(0, 0, 1, 15, 0, -1);
     // Nine passes (the last finds the end) of 1/15 s each.
     EXPECT_NEAR(static_cast<double>(clock_now_us() - before), 9 * 66600.0, 9 * 2000.0);
-    EXPECT_EQ(keys_seen, kFrames + 1);
+
+    // B, one of the keys every screen shares, switches the brain film window.
+    g_display_mode = 0;
+    g_brain_film_frames = 1;
+    script_keys({key_at(100, kScanB, true), key_at(150, kScanB, false)});
+    install_keyboard_handler();
+    play(0, 0, 1, 15, 0, -1);
+    remove_keyboard_handler();
+    EXPECT_EQ(g_brain_film_frames, 0);
 }
 
 TEST_F(FilmTest, PlacedByTopLeftCornerAndClippedToTheMode) {

@@ -31,17 +31,22 @@ TEST(DemoCityDataTest, TheDemoDataPlays) {
     clear_register();
     g_surgeons[0].in_use = 1;
     g_current_surgeon = 0;
-    int previous_count = 0;
+    // A whole career: enough patients at each level to be promoted (3, 6,
+    // 12 and 15 + 3 survivals) with deaths to spare, 64 in all.
+    const int kListed[5] = {0, 6, 18, 38, 64};
     for (int16_t level = kStudent; level <= kGuru; ++level) {
         g_surgeons[0].level = level;
         load_patients();
-        EXPECT_EQ(g_patient_count, 3 * level);
-        EXPECT_GT(g_patient_count, previous_count);
-        previous_count = g_patient_count;
-        for (int i = 0; i < g_patient_count; ++i) EXPECT_TRUE(member_exists(g_patients[i].picture, kArchivePaz));
+        EXPECT_EQ(g_patient_count, kListed[level]);
+        for (int i = 0; i < g_patient_count; ++i) {
+            EXPECT_TRUE(member_exists(g_patients[i].picture, kArchivePaz));
+            EXPECT_EQ(g_patients[i].index, i);
+            for (int j = 0; j < i; ++j) EXPECT_STRNE(g_patients[i].name, g_patients[j].name);
+        }
     }
-    EXPECT_STREQ(g_patients[11].name, "Nadia Lombardi");
-    EXPECT_STREQ(g_patients[3].notes[2], " ");
+    EXPECT_STREQ(g_patients[0].name, "Mario Bianchi");
+    EXPECT_STREQ(g_patients[63].name, "Livia Marini");
+    EXPECT_STREQ(g_patients[6].notes[2], " ");
 
     for (int n = -1; n < 64; ++n) {
         load_operation_config(n);
