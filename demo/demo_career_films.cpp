@@ -80,25 +80,31 @@ DemoCanvas corridor(int f) {
     return c;
 }
 
-// The brain seen from above, two lobes with folds, and the scan line
-// sweeping down over it, colouring what it has passed.
+// The brain seen from above: two hemispheres with their folds, and the
+// scan line sweeping down over them, colouring what it has passed by its
+// activity.
 DemoCanvas brain_scan(int f) {
     DemoCanvas c(kWidth, kHeight, kColourBlack);
     for (int x = 0; x < kWidth; x += 20) c.fill(x, 0, x, kHeight - 1, shade(1, 3));
     for (int y = 0; y < kHeight; y += 20) c.fill(0, y, kWidth - 1, y, shade(1, 3));
     int scan = 20 + (200 * f) / (kDemoScanFilmFrames - 1);
-    for (int y = 24; y < 216; ++y)
-        for (int x = 60; x < 260; ++x) {
-            double ex = (x - 160) / 96.0, ey = (y - 120) / 94.0;
-            if (ex * ex + ey * ey > 1.0 || std::abs(x - 160) < 2) continue;
-            double fold = std::sin(x * 0.21 + std::sin(y * 0.13) * 2.0) + std::sin(y * 0.19 + x * 0.05);
+    for (int y = 22; y < 218; ++y)
+        for (int x = 62; x < 258; ++x) {
+            double ex = (x - 160) / 92.0, ey = (y - 120) / 96.0;
+            // Narrower toward the front, as a brain is.
+            ex *= 1.0 + 0.18 * ey;
+            if (ex * ex + ey * ey > 1.0) continue;
+            int fissure = 160 + static_cast<int>(2 * std::sin(y * 0.15));
+            if (std::abs(x - fissure) < 2) continue;
+            double fold = std::sin(0.33 * x + 3.0 * std::sin(0.05 * y)) * std::sin(0.29 * y + 2.0 * std::sin(0.07 * x));
+            bool groove = std::abs(fold) < 0.14;
             uint8_t colour;
             if (y <= scan) {
-                // Scanned: activity in a warm ramp.
-                double heat = 0.5 + 0.5 * std::sin(x * 0.05 + y * 0.07);
-                colour = fold > 1.1 ? shade(5, 10) : shade(heat > 0.6 ? 5 : 4, 16 + static_cast<int>(heat * 12));
+                double activity = 0.5 + 0.5 * std::sin(x * 0.045 + 1.3) * std::cos(y * 0.05 - 0.4);
+                int ramp = activity < 0.3 ? 1 : activity < 0.55 ? 3 : activity < 0.8 ? 4 : 5;
+                colour = shade(ramp, groove ? 8 : 14 + static_cast<int>(activity * 14));
             } else {
-                colour = fold > 1.1 ? shade(0, 8) : shade(0, 14);
+                colour = shade(0, groove ? 7 : 17 - static_cast<int>(2 * (ex * ex + ey * ey)));
             }
             c.pixels[static_cast<size_t>(y * kWidth + x)] = colour;
         }
@@ -132,25 +138,30 @@ DemoCanvas heartbeat(int f, bool flatline) {
     int frames = flatline ? kDemoDeadFilmFrames : kDemoLiveFilmFrames;
     // The sweep runs across twice for the living, once for the flatline.
     int sweep = flatline ? 10 + 300 * f / (frames - 1) : 10 + (600 * f / (frames - 1)) % 300;
-    uint8_t ink = flatline && sweep > 200 ? static_cast<uint8_t>(kColourRed) : shade(3, 28);
+    // The living monitor shows the last sweep's trace ahead of the new one.
+    int end = flatline ? std::min(sweep, 309) : 309;
     int last = trace_y(0, flatline);
-    for (int x = 10; x <= sweep && x < 310; ++x) {
+    for (int x = 10; x <= end; ++x) {
         int y = trace_y(x - 10, flatline);
-        c.line(x - 1, last, x, y, x > sweep - 30 ? shade(3, 32) : ink);
+        uint8_t ink = flatline && x > 200 ? static_cast<uint8_t>(kColourRed) : shade(3, x <= sweep ? 28 : 20);
+        if (x <= sweep && x > sweep - 30) ink = shade(3, 32);
+        c.line(x - 1, last, x, y, ink);
         last = y;
     }
     c.fill(sweep + 1, 31, std::min(sweep + 6, 309), 199, kColourBlack);
     if (flatline) {
         bool stopped = sweep > 200;
-        c.text(stopped ? "--- BPM" : "38 BPM", 300, 8, 1, stopped ? static_cast<uint8_t>(kColourRed) : shade(3, 26));
+        c.text(stopped ? "--- BPM" : " 38 BPM", 252, 8, 1, stopped ? static_cast<uint8_t>(kColourRed) : shade(3, 26),
+               false);
         if (stopped && f % 6 < 4) c.text("FLATLINE", 160, 212, 2, static_cast<uint8_t>(kColourRed));
     } else {
-        c.text("72 BPM", 300, 8, 1, shade(3, 28));
+        c.text(" 72 BPM", 252, 8, 1, shade(3, 28), false);
         if (f % 6 < 3) {
             // A beating heart beside the rate.
-            c.fill(228, 10, 234, 16, static_cast<uint8_t>(kColourRed));
-            c.fill(236, 10, 242, 16, static_cast<uint8_t>(kColourRed));
-            for (int row = 0; row < 7; ++row) c.fill(229 + row, 17 + row, 241 - row, 17 + row, static_cast<uint8_t>(kColourRed));
+            c.fill(226, 10, 232, 16, static_cast<uint8_t>(kColourRed));
+            c.fill(234, 10, 240, 16, static_cast<uint8_t>(kColourRed));
+            for (int row = 0; row < 7; ++row)
+                c.fill(227 + row, 17 + row, 239 - row, 17 + row, static_cast<uint8_t>(kColourRed));
         }
         c.text("PATIENT STABLE", 160, 212, 2, shade(3, 26));
     }

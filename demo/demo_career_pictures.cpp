@@ -119,19 +119,19 @@ DemoCanvas end_picture(const std::string& heading, const std::string& line, int 
     bevel(c, 0, 0, 399, 299, 4, shade(ramp, 22), shade(ramp, 2));
     c.frame(10, 10, 389, 289, shade(ramp, 16));
     shadowed(c, heading, 200, 30, 2, shade(ramp, 30), kBlack);
-    c.text(line, 200, 76, 1, kWhite);
+    c.text(line, 200, 70, 1, kWhite);
     // The monitor strip with the patient's trace.
-    c.fill(30, 104, 369, 150, kBlack);
-    c.frame(30, 104, 369, 150, shade(0, 14));
-    for (int x = 34; x <= 365; x += 16) c.fill(x, 106, x, 148, shade(3, 5));
-    int last = 127;
+    c.fill(30, 112, 369, 156, kBlack);
+    c.frame(30, 112, 369, 156, shade(0, 14));
+    for (int x = 34; x <= 365; x += 16) c.fill(x, 114, x, 154, shade(3, 5));
+    int last = 134;
     for (int x = 34; x <= 365; ++x) {
-        int y = 127;
+        int y = 134;
         if (!flat) {
             int beat = (x - 34) % 80;
-            if (beat == 30) y = 110;
-            else if (beat == 32) y = 144;
-            else if (beat >= 40 && beat < 50) y = 127 - static_cast<int>(6 * std::sin((beat - 40) * 0.314));
+            if (beat == 30) y = 117;
+            else if (beat == 32) y = 151;
+            else if (beat >= 40 && beat < 50) y = 134 - static_cast<int>(6 * std::sin((beat - 40) * 0.314));
         }
         c.line(x - 1, last, x, y, flat ? static_cast<uint8_t>(kColourRed) : shade(3, 28));
         last = y;
@@ -141,19 +141,20 @@ DemoCanvas end_picture(const std::string& heading, const std::string& line, int 
 
 DemoCanvas survived_picture() {
     DemoCanvas c = end_picture("OPERATION SUCCESSFUL", "Every Idea is back in its place.", 3, false);
-    c.text("The patient will recover.", 200, 166 - 8, 1, shade(3, 30));
+    c.text("The patient will recover.", 200, 88, 1, kWhite);
     // The fee: the game writes the amount at (241, 186).
-    c.text("YOUR FEE:", 128, 172, 1, kYellow, false);
-    c.fill(232, 166, 372, 196, kBlack);
-    bevel(c, 232, 166, 372, 196, 2, shade(0, 4), shade(0, 20));
+    c.text("YOUR FEE:", 150, 176, 1, kYellow, false);
+    c.fill(232, 168, 372, 198, kBlack);
+    bevel(c, 232, 168, 372, 198, 2, shade(0, 4), shade(0, 20));
+    c.text("paid by the patient's family", 200, 212, 1, shade(3, 24));
     c.text("Press any key", 200, 256, 1, shade(0, 22));
     return c;
 }
 
 DemoCanvas died_picture() {
-    DemoCanvas c = end_picture("OPERATION FAILED", "The clock ran out before every Idea", 5, true);
-    c.text("was placed. The patient is lost.", 200, 92, 1, kWhite);
-    c.text("- - -  FLATLINE  - - -", 200, 176, 2, static_cast<uint8_t>(kColourLightRed));
+    DemoCanvas c = end_picture("OPERATION FAILED", "Not every Idea found its place.", 5, true);
+    c.text("The patient is lost.", 200, 88, 1, kWhite);
+    c.text("- - -  FLATLINE  - - -", 200, 180, 2, static_cast<uint8_t>(kColourLightRed));
     c.text("Press any key", 200, 256, 1, shade(0, 22));
     return c;
 }
@@ -168,8 +169,8 @@ DemoCanvas ended_picture() {
 DemoCanvas certificate(const std::string& heading, const std::string& title, const std::vector<std::string>& lines,
                        uint8_t seal, uint8_t title_colour) {
     DemoCanvas c(640, 480, shade(4, 3));
-    c.fill(40, 30, 599, 449, static_cast<uint8_t>(kColourSand));
-    c.fill(48, 38, 591, 441, static_cast<uint8_t>(kColourPaper));
+    c.fill(40, 30, 599, 449, shade(4, 18));
+    c.fill(48, 38, 591, 441, static_cast<uint8_t>(kColourSand));
     c.frame(56, 46, 583, 433, shade(4, 14));
     c.frame(60, 50, 579, 429, shade(4, 14));
     for (int x = 64; x < 576; x += 12) {
@@ -191,8 +192,8 @@ DemoCanvas certificate(const std::string& heading, const std::string& title, con
     ring(c, 490, 372, 34, 3, shade(4, 12));
     ring(c, 490, 372, 24, 1, shade(4, 12));
     c.text("VS", 490, 364, 1, kBlack);
-    c.line(110, 410, 250, 410, shade(0, 6));
-    c.text("the Board", 180, 414, 1, shade(0, 10));
+    c.line(110, 400, 250, 400, shade(0, 6));
+    c.text("for the Board", 180, 406, 1, shade(0, 10));
     return c;
 }
 
@@ -200,7 +201,7 @@ DemoCanvas promotion(const std::string& title, const std::string& from) {
     return certificate("PROMOTED TO", title,
                        {"The Board is pleased to raise", "the Virtual Surgeon from " + from + ".",
                         "Harder patients are waiting."},
-                       kYellow, static_cast<uint8_t>(kColourBlue));
+                       static_cast<uint8_t>(kColourLightBlue), static_cast<uint8_t>(kColourBlue));
 }
 
 // Struck off: the register page with a red stamp across it.
@@ -210,9 +211,10 @@ DemoCanvas struck_off() {
     c.text("REGISTER OF VIRTUAL SURGEONS", 320, 52, 1, shade(0, 8));
     for (int y = 84; y < 440; y += 24) c.fill(90, y, 549, y, shade(1, 14));
     for (int i = 0; i < 12; ++i) c.text("........  ..........  .......", 320, 66 + 24 * (i + 1), 1, shade(0, 14));
-    // The stamp, drawn as a thick slanted band of letters.
-    for (int t = 0; t < 6; ++t) c.frame(110 + t, 190 + t, 529 - t, 289 - t, static_cast<uint8_t>(kColourRed));
-    shadowed(c, "STRUCK OFF", 320, 208, 6, static_cast<uint8_t>(kColourRed), shade(5, 8));
+    // The stamp across the page.
+    c.fill(96, 182, 543, 293, static_cast<uint8_t>(kColourPaper));
+    for (int t = 0; t < 6; ++t) c.frame(96 + t, 182 + t, 543 - t, 293 - t, static_cast<uint8_t>(kColourRed));
+    shadowed(c, "STRUCK OFF", 320, 198, 5, static_cast<uint8_t>(kColourRed), shade(5, 8));
     c.text("Too many patients were lost.", 320, 330, 2, shade(5, 10));
     c.text("Your name has been taken off the register.", 320, 372, 1, shade(0, 6));
     return c;
@@ -248,7 +250,7 @@ void add_demo_career_pictures(DemoDrive& drive) {
                     demo_pcx(certificate("AWARDED THE", "DI ZOREZEV IRERE",
                                          {"The highest honour of Virtual Surgery,", "for four lives saved in a row.",
                                           "Congratulations, Guru."},
-                                         kYellow, shade(4, 10)),
+                                         kYellow, static_cast<uint8_t>(kColourBrown)),
                              kDemoVorn));
     demo_add_member(drive, kArchiveIma, "radiato.pcx", demo_pcx(struck_off(), kDemoVorn));
     demo_add_member(drive, kArchiveIma, "finiti.pcx",

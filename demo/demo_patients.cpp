@@ -123,7 +123,7 @@ DemoCanvas portrait(const DemoPatient& patient, int n) {
     const int clothes[4] = {3, 4, 5, 0};
     const int hair_ramp[5] = {1, 6, 0, 5, 1};
     const int hair_shade[5] = {8, 22, 22, 14, 4};
-    int skin = 22 + n % 5;
+    int skin = 26 + n % 4;
     uint8_t hair = shade(hair_ramp[n % 5], hair_shade[n % 5]);
     // Shoulders and collar.
     for (int y = 112; y < 160; ++y) {

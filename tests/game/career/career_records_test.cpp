@@ -153,6 +153,36 @@ TEST_F(CareerRecordsTest, LevelAndPositionOutsideTheirTablesAreMended) {
     EXPECT_EQ(g_surgeons[2].hall_of_fame_position, 10);
 }
 
+TEST_F(CareerRecordsTest, TheCurrentSurgeonIsFoundAgainByNameAfterEachLoad) {
+    // The file keeps only the surgeons in use, so a load packs them into
+    // the first slots: the current surgeon moves with its record.
+    surgeon(0, "ANNA", 100);
+    surgeon(4, "BOB", 200);
+    surgeon(7, "CARLA", 300);
+    g_current_surgeon = 7;
+    clear_surgeon_record(0);  // deleted on the register screen
+    save_register();
+    load_register();
+    EXPECT_EQ(g_current_surgeon, 1);
+    EXPECT_STREQ(g_surgeons[1].name, "CARLA");
+    EXPECT_EQ(current_surgeon_slot(), 1);
+
+    // A current surgeon whose record was cleared (struck off, or every
+    // patient treated) is none, and stays none after the next load.
+    clear_surgeon_record(1);
+    EXPECT_EQ(g_current_surgeon, 1);
+    EXPECT_EQ(current_surgeon_slot(), -1);
+    surgeon(3, "CARLA", 0);  // a new surgeon of the same name is not the one that left
+    save_register();
+    load_register();
+    EXPECT_EQ(g_register_count, 2);
+    EXPECT_EQ(g_current_surgeon, -1);
+    g_current_surgeon = 12;
+    EXPECT_EQ(current_surgeon_slot(), -1);
+    g_current_surgeon = kRegisterSlots;
+    EXPECT_EQ(current_surgeon_slot(), -1);
+}
+
 TEST_F(CareerRecordsTest, HallOfFameRoundTripIgnoresALoneNameLine) {
     hall({{"Anna Rossi", 900}, {"Carlo Verdi", 700}});
     EXPECT_EQ(current.read("hiscore.dat").find("Verdi"), std::string::npos);

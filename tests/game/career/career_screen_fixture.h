@@ -131,7 +131,8 @@ protected:
     }
 
     const ScreenSample& sampled(const std::string& name) {
-        static const ScreenSample none;
+        // A missing sample reads as a black screen.
+        static const ScreenSample none = {std::vector<uint8_t>(640 * 480), std::vector<uint8_t>(768), 640, 480};
         auto found = samples_.find(name);
         EXPECT_NE(found, samples_.end()) << "no sample " << name;
         return found == samples_.end() ? none : found->second;
