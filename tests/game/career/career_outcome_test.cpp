@@ -126,6 +126,10 @@ TEST_F(CareerOutcomeTest, APatientBelowTheLevelPaysByTheLevelButDoesNotCount) {
     EXPECT_EQ(anna.level_survived, 11);
     EXPECT_EQ(anna.level, kProfessor);
     EXPECT_EQ(PicturesSeen::names, none());
+
+    anna.money = INT32_MAX - 100;  // the richest surgeon stays the richest
+    survived();
+    EXPECT_EQ(anna.money, INT32_MAX);
 }
 
 TEST_F(CareerOutcomeTest, DeathsCostThePlainFeeAndStrikeOffAtTheLevelsLimits) {
