@@ -94,8 +94,11 @@ TEST_F(RegisterScreenTest, InfoShowsTheStatisticsOverTheListAndPutsItBack) {
     EXPECT_TRUE(dark(info, kReset));
     EXPECT_TRUE(lit(info, kOk));
     const ScreenSample& back = sampled("back");
-    EXPECT_EQ(back.pixels.size(), sampled("list").pixels.size());
-    EXPECT_GT(back.count(kColourYellow, 88, row(1), 94, row(8) + 8), 0);  // the list again
+    const ScreenSample& list = sampled("list");
+    int changed = 0;  // the list as it was, on the whole glass
+    for (int y = 30; y < 350; ++y)
+        for (int x = 30; x < 610; ++x) changed += back.at(x, y) != list.at(x, y);
+    EXPECT_EQ(changed, 0);
     EXPECT_TRUE(lit(back, kReset));
     EXPECT_TRUE(lit(back, kInfo));
 }
