@@ -94,12 +94,6 @@ float clamp_unit(float value) {
     return value;
 }
 
-int32_t channel(float c) {
-    if (c < 0.0f) return 0;
-    if (c >= 1.0f) return 65535;
-    return static_cast<int32_t>(c * 65536.0f);
-}
-
 bool grow_stack(int32_t needed) {
     int32_t capacity = g_stack_capacity + g_stack_capacity / 2;
     if (capacity < needed) capacity = needed;
@@ -125,6 +119,12 @@ void release_stack() {
 }
 
 }  // namespace
+
+int32_t RwColourToFixed(float c) {
+    if (c < 0.0f) return 0;
+    if (c >= 1.0f) return 65535;
+    return static_cast<int32_t>(c * 65536.0f);
+}
 
 uint32_t RwComputeRenderKind(int32_t geometry, int32_t light, uint8_t opacity, bool textured) {
     uint32_t kind;
@@ -240,7 +240,7 @@ void RwRemoveMaterialPolygon(Material* material, Polygon* polygon) {
 
 Material* RwSetMaterialColor(Material* material, float r, float g, float b) {
     if (!null_check(material)) return nullptr;
-    const int32_t rgb[3] = {channel(r), channel(g), channel(b)};
+    const int32_t rgb[3] = {RwColourToFixed(r), RwColourToFixed(g), RwColourToFixed(b)};
     const DeviceTable& device = g_rw_engine->device;
     material->device_colour = device.colorToDevice ? device.colorToDevice(rgb) : 0;
     return material;

@@ -90,6 +90,10 @@ intptr_t RwGetMaterialUserData(const Material* material);
 int32_t RwAddMaterialPolygon(Material* material, Polygon* polygon);
 void RwRemoveMaterialPolygon(Material* material, Polygon* polygon);
 
+// A colour fraction as the colour setters hand it to the device: 16.16,
+// truncated, held to 0 .. 65535.
+int32_t RwColourToFixed(float c);
+
 // The render kind for a geometry sampling (1..4), light sampling (1..2),
 // opacity byte and whether a texture is set.
 uint32_t RwComputeRenderKind(int32_t geometry, int32_t light, uint8_t opacity, bool textured);

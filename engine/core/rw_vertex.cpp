@@ -76,7 +76,7 @@ VertexTable* RwCreateVertexTable(int32_t n) {
         p.y = (i & 2) ? FLT_MAX : -FLT_MAX;
         p.z = (i & 4) ? FLT_MAX : -FLT_MAX;
     }
-    for (int32_t s = kRwBoxCorners; s < slots; s++) table->vertices[s].u = table->vertices[s].v = 0x7f00;
+    for (int32_t s = kRwBoxCorners; s < slots; s++) table->vertices[s].u = table->vertices[s].v = kRwNewVertexCoordinate;
     return table;
 }
 

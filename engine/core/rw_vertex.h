@@ -46,6 +46,8 @@ struct VertexTable {
 };
 
 constexpr int32_t kRwBoxCorners = 8;
+// The u and v words of every user slot of a new table (0.4921875 as read).
+constexpr int32_t kRwNewVertexCoordinate = 0x7f00;
 
 // Device depth: the near end of a camera's depth range maps to
 // kRwDepthNear, the far end to kRwDepthFar; the depth scale's numerator is

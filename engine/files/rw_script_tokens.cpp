@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/rw_error.h"
+#include "engine/files/rw_script_numbers.h"
 
 namespace {
 
@@ -76,12 +77,12 @@ int32_t RwScanTokens(FILE* file, const char* format, ...) {
         char token[100];
         if (RwReadToken(file, token, sizeof token) != 1 || token[0] == '#') break;
         if (kind == 'd') {
-            long value = 0;
-            if (std::sscanf(token, "%ld", &value) != 1) break;
-            *va_arg(args, int32_t*) = static_cast<int32_t>(value);
+            int32_t value = 0;
+            if (!RwParseScriptInteger(token, &value)) break;
+            *va_arg(args, int32_t*) = value;
         } else {
             float value = 0;
-            if (std::sscanf(token, "%f", &value) != 1) break;
+            if (!RwParseScriptReal(token, &value)) break;
             *va_arg(args, float*) = value;
         }
         read++;

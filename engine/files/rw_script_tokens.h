@@ -14,7 +14,8 @@ int32_t RwReadToken(FILE* file, char* buffer, int32_t size);
 // Reads one value per conversion of format, a sequence of "%d" (int32_t*),
 // "%f" (float*) and "%s" (a buffer of 100 bytes); upper-case letters are
 // accepted. A number is a token that is not empty and does not begin with
-// '#'. The number of values read; another character records error 104.
+// '#', converted in the C form whatever the locale. The number of values
+// read; another character records error 104.
 int32_t RwScanTokens(FILE* file, const char* format, ...);
 // The next blank-separated word (buffer of 256 bytes), across line ends;
 // a word beginning with '#' skips the rest of its line. 1, or 0 at the end.

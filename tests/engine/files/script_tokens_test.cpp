@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <climits>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/rw_error.h"
 #include "engine/files/rw_big_endian.h"
+#include "engine/files/rw_script_numbers.h"
 #include "engine/files/rw_script_tokens.h"
 
 namespace {
@@ -65,6 +69,45 @@ TEST(ScriptTokenTest, NumbersAndFormats) {
     EXPECT_EQ(RwScanTokens(t.file, "%x", &i), 0);
     EXPECT_EQ(RwTakeLastError(), 95);
     EXPECT_EQ(RwGetRawLastError(), 104);
+}
+
+TEST(ScriptNumberTest, ConversionsAsTheCFormatsMakeThem) {
+    const std::pair<const char*, float> reals[] = {
+        {"1.5", 1.5f}, {"+2", 2.0f}, {"-0.25x", -0.25f}, {"1e3", 1000.0f}, {".5", 0.5f}, {"0x1p4", 16.0f},
+    };
+    for (const auto& [text, value] : reals) {
+        float got = 0;
+        EXPECT_TRUE(RwParseScriptReal(text, &got)) << text;
+        EXPECT_EQ(got, value) << text;
+    }
+    const std::pair<const char*, int32_t> integers[] = {
+        {"42", 42}, {"-7", -7}, {"+3", 3}, {"12.9", 12}, {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
+    };
+    for (const auto& [text, value] : integers) {
+        int32_t got = 0;
+        EXPECT_TRUE(RwParseScriptInteger(text, &got)) << text;
+        EXPECT_EQ(got, value) << text;
+    }
+    float f = 0;
+    int32_t i = 0;
+    for (const char* bad : {"", "x1", ",5", "-"}) {
+        EXPECT_FALSE(RwParseScriptReal(bad, &f)) << bad;
+        EXPECT_FALSE(RwParseScriptInteger(bad, &i)) << bad;
+    }
+    char text[kRwScriptNumberBytes];
+    const std::tuple<float, bool, const char*> printed[] = {
+        {1.5f, false, "1.500000"},   {1.5f, true, " 1.500000"},      {-2.0f, true, "-2.000000"},
+        {-0.0f, true, "-0.000000"},  {0.0000005f, false, "0.000000"}, {0.1f, false, "0.100000"},
+        {123.456f, true, " 123.456001"},
+    };
+    for (const auto& [value, space, expected] : printed) {
+        RwFormatScriptReal(text, value, space);
+        EXPECT_STREQ(text, expected);
+    }
+    RwFormatScriptReal(text, -3.4e38f, true);
+    EXPECT_EQ(std::string(text).size(), 1 + 39 + 7u);
+    RwFormatScriptInteger(text, INT32_MIN);
+    EXPECT_STREQ(text, "-2147483648");
 }
 
 TEST(ScriptTokenTest, ScriptWordsSkipComments) {
