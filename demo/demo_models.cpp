@@ -1,6 +1,8 @@
 #include "demo/demo_models.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "demo/demo_palettes.h"
 #include "drivers/rez8/rez8_driver.h"
@@ -12,6 +14,7 @@
 #include "engine/files/rw_chunk.h"
 #include "engine/files/rw_model.h"
 #include "engine/files/rw_primitive.h"
+#include "engine/files/rw_shape_write.h"
 #include "engine/files/rw_stream.h"
 #include "game/shell/archives.h"
 
@@ -242,6 +245,27 @@ bool demo_model_members(std::vector<ArchiveMember>* rwb, std::vector<ArchiveMemb
     return true;
 }
 
+bool demo_model_script(const DemoModel& model, std::string* text, std::string* error) {
+    Clump* clump = demo_make_model(model);
+    if (!clump) {
+        *error = std::string("cannot model ") + model.member + " (engine error " + std::to_string(RwTakeLastError()) + ")";
+        return false;
+    }
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&data, &size);
+    bool ok = file && RwWriteShapeStream(clump, file);
+    if (file && std::fclose(file) != 0) ok = false;
+    if (ok)
+        text->assign(data, size);
+    else
+        *error = std::string("cannot write ") + model.member + " as a script (engine error " +
+                 std::to_string(RwTakeLastError()) + ")";
+    std::free(data);
+    RwDestroyClump(clump);
+    return ok;
+}
+
 void add_demo_models(DemoDrive& drive) {
     if (RwIsEngineOpen()) {
         drive.errors.push_back("models: the engine is already open");
@@ -261,6 +285,14 @@ void add_demo_models(DemoDrive& drive) {
     if (demo_model_members(&rwb, &rwo, &error)) {
         for (ArchiveMember& m : rwb) demo_add_member(drive, kArchiveRwb, m.name, std::move(m.bytes));
         for (ArchiveMember& m : rwo) demo_add_member(drive, kArchiveRwo, m.name, std::move(m.bytes));
+        std::string script;
+        for (const DemoModel& model : demo_models()) {
+            if (std::strcmp(model.member, kDemoScriptModel) != 0) continue;
+            if (demo_model_script(model, &script, &error))
+                demo_write_file(drive, kDemoScriptPath, {script.begin(), script.end()});
+            else
+                drive.errors.push_back("models: " + error);
+        }
     } else {
         drive.errors.push_back("models: " + error);
     }

@@ -61,5 +61,14 @@ Clump* demo_make_model(const DemoModel& model);
 // find them). False with the reason in *error.
 bool demo_model_members(std::vector<ArchiveMember>* rwb, std::vector<ArchiveMember>* rwo, std::string* error);
 
+// One model is also written as a shape script, the engine's text model
+// format, beside the archives: a model to read or edit by hand.
+constexpr const char* kDemoScriptModel = "geiger.rwo";
+constexpr const char* kDemoScriptPath = "dalvek/lib/geiger.rws";
+
+// With the engine open as above: the model's finished clump written as a
+// shape script. False with the reason in *error.
+bool demo_model_script(const DemoModel& model, std::string* text, std::string* error);
+
 // Opens the engine on the null device for the writing and closes it again.
 void add_demo_models(DemoDrive& drive);

@@ -221,9 +221,9 @@ Clump* RwReadShapeStream(FILE* file) {
         RwSetLastError(1);
         return nullptr;
     }
-    StackDepths depths = stack_depths();
     ParseContext* pc = RwPushParseContext();
     if (!pc) return nullptr;
+    StackDepths depths = stack_depths();
     pc->line = 0;
     int32_t status = kRwShapeGoOn;
     while (status == kRwShapeGoOn) {

@@ -15,8 +15,10 @@
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_vertex.h"
 #include "engine/files/rw_chunk.h"
+#include "engine/files/rw_shape_path.h"
 #include "engine/files/rw_stream.h"
 #include "tests/engine/core/engine_test_support.h"
+#include "tests/engine/files/shape_script_support.h"
 
 namespace {
 
@@ -127,6 +129,52 @@ TEST_F(DemoModelsTest, PickUpsCarryTheirTags) {
         EXPECT_EQ(static_cast<Clump*>(clumps[0])->tag, tag) << member;
         RwDestroyClump(static_cast<Clump*>(clumps[0]));
     }
+}
+
+TEST_F(DemoModelsTest, EveryModelSurvivesAShapeScriptRoundTrip) {
+    for (const DemoTextureSet& set : demo_texture_sets()) ASSERT_EQ(demo_make_textures(set).size(), set.textures.size());
+    for (const DemoModel& model : demo_models()) {
+        Clump* made = demo_make_model(model);
+        ASSERT_NE(made, nullptr) << model.member;
+        std::string script = write_script(made);
+        ASSERT_FALSE(script.empty()) << model.member << " error " << RwTakeLastError();
+        Clump* back = read_script(script);
+        ASSERT_NE(back, nullptr) << model.member << " error " << RwTakeLastError() << "\n" << script;
+        EXPECT_GT(RwGetClumpPolygonCount(back), 0) << model.member;
+        expect_same_clump(made, back, model.member);
+        EXPECT_EQ(RwTakeLastError(), 0) << model.member;
+        RwDestroyClump(back);
+        RwDestroyClump(made);
+    }
+}
+
+// The builder writes one model as a script beside the archives; read from
+// the drive along the shape path, it is that model.
+class DemoScriptTest : public EngineTest {};
+
+TEST_F(DemoScriptTest, TheDriveCarriesAModelAsAShapeScript) {
+    TempDrive folder;
+    DemoDrive drive;
+    drive.root = folder.host().string();
+    add_demo_models(drive);
+    ASSERT_TRUE(drive.errors.empty()) << drive.errors.front();
+
+    open_null_engine();
+    g_rw_engine->device.textureWidth = kRez8TextureSize;
+    g_rw_engine->device.textureHeight = kRez8TextureSize;
+    ASSERT_EQ(RwSetShapePath("T:\\DALVEK\\LIB", 1), 1);
+    Clump* read = RwReadShapeFile("GEIGER.RWS");
+    ASSERT_NE(read, nullptr) << RwTakeLastError();
+    auto model = std::find_if(demo_models().begin(), demo_models().end(),
+                              [](const DemoModel& m) { return std::string(m.member) == kDemoScriptModel; });
+    ASSERT_NE(model, demo_models().end());
+    Clump* made = demo_make_model(*model);
+    expect_same_clump(made, read, kDemoScriptModel);
+    EXPECT_EQ(read->tag, 4100);
+    EXPECT_EQ(RwCountClumpChildren(read), 1);
+    RwDestroyClump(made);
+    RwDestroyClump(read);
+    RwSetShapePath("", 1);
 }
 
 }  // namespace
