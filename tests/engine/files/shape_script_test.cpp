@@ -129,6 +129,8 @@ TEST_F(ShapeScriptTest, ErrorsStopTheScriptOrSkipTheStatement) {
         {"modelbegin\nclumpbegin\nmodelend\n", 35, false},
         {"clumpbegin\nclumpend\nnot read at all\n", 0, true},   // complete at its clumpend
         {"modelbegin\nclumpbegin\nclumpend\nclumpbegin\nclumpend\nmodelend\n", 0, true},
+        // Pushes the script leaves open end with it.
+        {"transformbegin\njointtransformbegin\nmaterialbegin\nclumpbegin\nclumpend\n", 0, true},
     };
     for (const Case& c : cases) {
         Clump* clump = read_script(c.script);
