@@ -248,7 +248,8 @@ bool demo_model_members(std::vector<ArchiveMember>* rwb, std::vector<ArchiveMemb
 bool demo_model_script(const DemoModel& model, std::string* text, std::string* error) {
     Clump* clump = demo_make_model(model);
     if (!clump) {
-        *error = std::string("cannot model ") + model.member + " (engine error " + std::to_string(RwTakeLastError()) + ")";
+        *error = std::string("cannot model ") + model.member + " (engine error " +
+                 std::to_string(RwTakeLastError()) + ")";
         return false;
     }
     char* data = nullptr;

@@ -26,11 +26,17 @@ const char* const kNames[] = {"main.rws", "a.rws", "b.rws"};
 
 std::string g_folder;
 
+void remove_folder() {
+    for (const char* name : kNames) std::remove((g_folder + "/" + name).c_str());
+    std::remove(g_folder.c_str());
+}
+
 bool setup() {
     char pattern[] = "/tmp/dalvek-fuzz-shape-XXXXXX";
     const char* path = mkdtemp(pattern);
     if (!path) return false;
     g_folder = path;
+    std::atexit(remove_folder);
     for (int drive = 1; drive <= kDosMaxDrives; drive++) dos_map_drive(drive, "");
     dos_map_drive(3, g_folder);
     dos_set_drive(3);

@@ -76,7 +76,8 @@ VertexTable* RwCreateVertexTable(int32_t n) {
         p.y = (i & 2) ? FLT_MAX : -FLT_MAX;
         p.z = (i & 4) ? FLT_MAX : -FLT_MAX;
     }
-    for (int32_t s = kRwBoxCorners; s < slots; s++) table->vertices[s].u = table->vertices[s].v = kRwNewVertexCoordinate;
+    for (int32_t s = kRwBoxCorners; s < slots; s++)
+        table->vertices[s].u = table->vertices[s].v = kRwNewVertexCoordinate;
     return table;
 }
 

@@ -1,6 +1,5 @@
 // Shape-script statements of structure, geometry and transforms: each one
 // reads its arguments and makes one modelling call.
-#include <cstring>
 
 #include "engine/core/rw_clump.h"
 #include "engine/core/rw_engine.h"

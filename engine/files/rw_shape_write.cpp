@@ -6,7 +6,6 @@
 #include "engine/files/rw_shape_write.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/core/rw_clump.h"
@@ -108,8 +107,12 @@ const uint32_t kTextureModeBits[] = {kRwTextureLit, kRwTextureForeshorten, kRwTe
 const char* const kMaterialModeNames[] = {"Double"};
 const uint32_t kMaterialModeBits[] = {kRwDoubleSided};
 
-std::string texture_mode_words(int32_t bits) { return words(static_cast<uint32_t>(bits), kTextureModeNames, kTextureModeBits, 3); }
-std::string material_mode_words(int32_t bits) { return words(static_cast<uint32_t>(bits), kMaterialModeNames, kMaterialModeBits, 1); }
+std::string texture_mode_words(int32_t bits) {
+    return words(static_cast<uint32_t>(bits), kTextureModeNames, kTextureModeBits, 3);
+}
+std::string material_mode_words(int32_t bits) {
+    return words(static_cast<uint32_t>(bits), kMaterialModeNames, kMaterialModeBits, 1);
+}
 
 void write_matrix(ScriptOut& out, int indent, const Matrix* m, const char* identity, const char* transform) {
     if (m->identity) {
@@ -185,8 +188,10 @@ bool write_material(ScriptOut& out, int indent, const Material* m, Material* ref
     if (light != RwGetMaterialLightSampling(reference)) put(out, at + "LightSampling " + light_word + "\n");
     if (geometry != RwGetMaterialGeometrySampling(reference)) put(out, at + "GeometrySampling " + geometry_word + "\n");
     int32_t old_modes = RwGetMaterialTextureModes(reference);
-    if (old_modes & ~texture_modes) put(out, at + "RemoveTextureMode" + texture_mode_words(old_modes & ~texture_modes) + "\n");
-    if (texture_modes & ~old_modes) put(out, at + "AddTextureMode" + texture_mode_words(texture_modes & ~old_modes) + "\n");
+    if (old_modes & ~texture_modes)
+        put(out, at + "RemoveTextureMode" + texture_mode_words(old_modes & ~texture_modes) + "\n");
+    if (texture_modes & ~old_modes)
+        put(out, at + "AddTextureMode" + texture_mode_words(texture_modes & ~old_modes) + "\n");
     old_modes = RwGetMaterialModes(reference);
     if (old_modes & ~material_modes)
         put(out, at + "RemoveMaterialMode" + material_mode_words(old_modes & ~material_modes) + "\n");

@@ -132,7 +132,8 @@ TEST_F(DemoModelsTest, PickUpsCarryTheirTags) {
 }
 
 TEST_F(DemoModelsTest, EveryModelSurvivesAShapeScriptRoundTrip) {
-    for (const DemoTextureSet& set : demo_texture_sets()) ASSERT_EQ(demo_make_textures(set).size(), set.textures.size());
+    for (const DemoTextureSet& set : demo_texture_sets())
+        ASSERT_EQ(demo_make_textures(set).size(), set.textures.size()) << set.member;
     for (const DemoModel& model : demo_models()) {
         Clump* made = demo_make_model(model);
         ASSERT_NE(made, nullptr) << model.member;
