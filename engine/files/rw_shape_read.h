@@ -11,6 +11,10 @@ struct Clump;
 
 // Includes nest at most this deep; a deeper one fails its line (error 5).
 constexpr int kRwMaxShapeIncludeDepth = 32;
+// An include of the script being read reads at most this many files in
+// all; one more fails its line (error 5). Without it a script that includes
+// itself twice would read 2^32 files before the depth stopped it.
+constexpr int kRwMaxShapeIncludedFiles = 1024;
 
 // Reads a script from an open text file: its finished clump, or null with
 // the error of its earliest problem (4 unknown word, 5 missing or bad value

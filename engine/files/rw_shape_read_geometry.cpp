@@ -23,8 +23,10 @@ const RwShapeWord kHintWords[] = {{"container", 1}, {"hs", 2}, {"editable", 4}, 
 const RwShapeWord kTraceWords[] = {{"on", 2}, {"off", 1}, {"", 0}};
 const RwShapeWord kAlignmentWords[] = {{"null", 1}, {"none", 1}, {"zorientx", 2}, {"zorienty", 3}, {"xyz", 4}, {"", 0}};
 
-// How deep the include being read is nested.
+// How deep the include being read is nested, and how many files the
+// outermost include has read.
 int32_t g_include_depth = 0;
+int32_t g_included_files = 0;
 
 int32_t status(bool ok) { return ok ? kRwShapeGoOn : kRwShapeFailed; }
 
@@ -61,7 +63,10 @@ int32_t include(FILE* file, bool geometry) {
         return kRwShapeFailed;
     }
     // A script that includes itself, directly or round a cycle, stops here.
-    if (g_include_depth >= kRwMaxShapeIncludeDepth) return RwShapeMissing();
+    if (g_include_depth == 0) g_included_files = 0;
+    if (g_include_depth >= kRwMaxShapeIncludeDepth || g_included_files >= kRwMaxShapeIncludedFiles)
+        return RwShapeMissing();
+    g_included_files++;
     g_include_depth++;
     Clump* part = RwReadShapeFile(name);
     g_include_depth--;

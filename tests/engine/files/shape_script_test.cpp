@@ -330,6 +330,11 @@ TEST_F(ShapeScriptTest, IncludesNestAtMost32Deep) {
         }
         expect_state_kept("chain");
     }
+    // Two includes of itself a level would read 2^32 files: the count stops it.
+    drive.write_text("d.rws", "clumpbegin\ninclude d.rws\ninclude d.rws\nclumpend\n");
+    EXPECT_EQ(RwReadShapeFile("d.rws"), nullptr);
+    EXPECT_EQ(RwTakeLastError(), 5);
+    expect_state_kept("doubling");
 }
 
 // A small clump written: the exact text.
