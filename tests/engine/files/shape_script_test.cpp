@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -472,18 +473,30 @@ TEST_F(ShapeRoundTripTest, ThroughFilesAlongTheShapePath) {
     RwDestroyClump(original);
 }
 
-// Sets a locale whose decimal separator is a comma, when one is installed.
+// Sets a locale whose decimal separator is a comma: an installed one, else
+// one compiled beside the test's files from the system's locale sources.
 class CommaLocale {
 public:
     CommaLocale() {
+        if (try_names()) return;
+        std::string folder = DALVEK_BINARY_DIR "/locales";
+        std::string make = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder +
+                           "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(make.c_str()) == 0) {
+            setenv("LOCPATH", folder.c_str(), 1);
+            if (try_names()) return;
+        }
+        std::setlocale(LC_ALL, "C");
+    }
+    bool try_names() {
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "it_IT.UTF-8",
                                  "it_IT.utf8", "nl_NL.UTF-8", "es_ES.UTF-8", "ru_RU.UTF-8"}) {
             if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
                 active = true;
-                return;
+                return true;
             }
         }
-        std::setlocale(LC_ALL, "C");
+        return false;
     }
     ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
     CommaLocale(const CommaLocale&) = delete;
