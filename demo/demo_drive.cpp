@@ -77,9 +77,10 @@ void demo_write_file(DemoDrive& drive, const std::string& relative_path, const s
         drive.errors.push_back("cannot write " + relative_path);
 }
 
-bool build_demo_drive(const std::string& root) {
+bool build_demo_drive(const std::string& root, const std::string& display_driver) {
     DemoDrive drive;
     drive.root = root;
+    drive.display_driver = display_driver;
 
     // Each format's writer adds its members and files here, one call a line.
     // --- writers ---

@@ -11,6 +11,7 @@
 
 struct DemoDrive {
     std::string root;                                // host folder of the drive
+    std::string display_driver;                      // host file of REZ8DDOS.rwd, or empty
     std::vector<ArchiveMember> archives[10];         // by archive index (game/shell/archives.h)
     std::vector<std::string> errors;
 };
@@ -27,7 +28,9 @@ void demo_write_file(DemoDrive& drive, const std::string& relative_path,
                      const std::vector<uint8_t>& bytes);
 
 // Builds the whole drive into the folder; false with messages on stderr.
-bool build_demo_drive(const std::string& root);
+// The display driver file goes with the programs that install copies (a
+// placeholder when none is given).
+bool build_demo_drive(const std::string& root, const std::string& display_driver = "");
 
 // The run folder files: "GENSETUP.CFG" for the drive letter and
 // "SNDSETUP.CFG" (sound off unless asked), written into a host folder.

@@ -36,8 +36,15 @@ Bytes read_host_file(const std::filesystem::path& path) {
 
 void demo_write_install_files(DemoDrive& drive) {
     for (const char* name : {"intro486.exe", "intropen.exe", "vorn486.exe", "vornpen.exe", "setup.exe", "pokedev.exe",
-                             "dos4gw.exe", "rez8ddos.rwd", "dalvek.pif", "play.pif", "setup.pif"})
+                             "dos4gw.exe", "dalvek.pif", "play.pif", "setup.pif"})
         demo_write_file(drive, std::string("dalvek/") + name, placeholder_program(name));
+
+    // The display driver is ours and runs here: an installed copy finds it
+    // in its folder and opens the engine with it.
+    Bytes driver = drive.display_driver.empty() ? placeholder_program("rez8ddos.rwd")
+                                                : read_host_file(drive.display_driver);
+    if (driver.empty()) drive.errors.push_back("display driver " + drive.display_driver + " cannot be read");
+    demo_write_file(drive, "dalvek/rez8ddos.rwd", driver);
 
     demo_write_file(drive, "dalvek/dalvek.bat", dos_text({"@echo off", "intro", "vorn"}));
     demo_write_file(drive, "dalvek/play.bat", dos_text({"@echo off", "vorn"}));

@@ -1,11 +1,13 @@
 #include "platform/audio_output.h"
 
 #include <SDL.h>
+#include <errno.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/held_stderr.h"
 #include "platform/test_mode.h"
 
 namespace {
@@ -45,7 +47,12 @@ void write_capture_header() {
     std::fseek(g_capture, 0, SEEK_END);
 }
 
+bool g_warned_no_device = false;
+
 int open_device() {
+    // The back ends SDL tries each report their failure; kept back unless
+    // a device opens after all.
+    HeldStderr probing;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;
     SDL_AudioSpec want{};
     want.freq = g_format.rate;
@@ -60,6 +67,7 @@ int open_device() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
     }
+    probing.show();
     SDL_PauseAudioDevice(g_device, 0);
     return 0;
 }
@@ -80,7 +88,15 @@ int audio_open(const AudioFormat& format, bool silent) {
         g_sink = kAudioCapture;
         return 0;
     }
-    if (open_device() != 0) return -1;
+    // The card is ours: a host without an audio device still has it, and
+    // it plays into nothing.
+    if (open_device() != 0) {
+        if (!g_warned_no_device)
+            std::fprintf(stderr, "%s: no audio device (%s); the sound card plays silently\n",
+                         program_invocation_short_name, SDL_GetError());
+        g_warned_no_device = true;
+        return 0;
+    }
     g_sink = kAudioDevice;
     return 0;
 }

@@ -19,7 +19,8 @@ struct AudioFormat {
 enum AudioSink { kAudioNowhere, kAudioDevice, kAudioCapture };
 
 // Opens the output for a card (silent: no output wanted, card 0). 0, or -1
-// when the device or the capture file cannot be opened.
+// when the capture file cannot be opened. A host audio device that cannot
+// be opened leaves the output nowhere, after one warning on stderr a run.
 int audio_open(const AudioFormat& format, bool silent);
 void audio_close();
 AudioSink audio_sink();

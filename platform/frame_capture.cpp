@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/vga_screen.h"
@@ -57,6 +59,9 @@ int frame_capture_request() {
     if (folder == nullptr || folder[0] == '\0') return 0;
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%04d.png", g_next_number);
+    // A folder named for the captures is made when it is not there yet.
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
     if (!frame_capture_write_png(std::string(folder) + name)) {
         std::fprintf(stderr, "frame capture: cannot write %s%s\n", folder, name);
         return -1;

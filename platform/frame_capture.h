@@ -5,6 +5,7 @@
 // Environment:
 //   DALVEK_CAPTURE_DIR=<folder>   captures go there as frame_0001.png,
 //                                 frame_0002.png, ... in the order taken
+//                                 (the folder is made when missing)
 #pragma once
 
 #include <string>

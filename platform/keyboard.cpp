@@ -209,8 +209,13 @@ bool kbd_handler_installed() { return g_kbd.handler_installed; }
 int GfxIsKeyDown(int scan) {
     platform_poll();
     if (scan == 0) {
-        for (uint8_t held : g_kbd.held)
-            if (held) return 1;
+        // As with the BIOS queue, a modifier or lock key alone is not a key
+        // to answer with (the Alt of the window's Alt+Enter among them).
+        for (int key = 1; key < kScanCount; ++key) {
+            bool modifier = key == kScanLeftShift || key == kScanRightShift || key == kScanCtrl || key == kScanAlt ||
+                            key == kScanCapsLock || key == kScanNumLock || key == kScanScrollLock;
+            if (g_kbd.held[key] && !modifier) return 1;
+        }
         return 0;
     }
     if (scan < 0 || scan >= kScanCount) return 0;

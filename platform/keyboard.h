@@ -49,7 +49,8 @@ uint8_t kbd_scan_for_char(uint8_t character);
 // A newly installed or removed handler starts with an empty table.
 void GfxSetKeyboardHandler(int install);
 bool kbd_handler_installed();
-// 1 when the key is held; scan 0 asks for any key.
+// 1 when the key is held; scan 0 asks for any key but the modifiers
+// (shift, ctrl, alt) and the lock keys.
 int GfxIsKeyDown(int scan);
 // The scan code of the last key pressed since the table was cleared; 0 none.
 int GfxGetLastScanCode();

@@ -124,4 +124,10 @@ void platform_shutdown() {
     terminal_stop();
 }
 
+bool platform_keys_can_come() {
+    if (test_mode_enabled()) return true;
+    platform_poll();
+    return terminal_active() || window_show_text();
+}
+
 void GfxInitExtenderServices() { platform_start(); }

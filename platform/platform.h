@@ -9,6 +9,12 @@ void platform_start();
 // window and audio. rt_exit calls it after the exit handlers.
 void platform_shutdown();
 
+// Whether a key can come for a wait on the text screen, which is then shown
+// where it can be read: the terminal (taken over now if the screen changed),
+// else the program's window (opened now, in text mode too); a test-mode
+// script types too. False when nobody could see the screen or answer it.
+bool platform_keys_can_come();
+
 // The graphics kit's first call in the game: its protected-mode service
 // tables. Here: platform_start().
 void GfxInitExtenderServices();

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -65,18 +66,21 @@ void append_capability(const char* name) {
 // the screen nor is lost.
 int g_saved_stderr = -1;
 FILE* g_held_stderr = nullptr;
+int g_held_stderr_fd = -1;  // for the signal handler
 
 void hold_stderr() {
     if (!isatty(STDERR_FILENO)) return;
     g_held_stderr = std::tmpfile();
     if (g_held_stderr == nullptr) return;
     std::fflush(stderr);
+    g_held_stderr_fd = fileno(g_held_stderr);
     g_saved_stderr = dup(STDERR_FILENO);
-    if (g_saved_stderr < 0 || dup2(fileno(g_held_stderr), STDERR_FILENO) < 0) {
+    if (g_saved_stderr < 0 || dup2(g_held_stderr_fd, STDERR_FILENO) < 0) {
         if (g_saved_stderr >= 0) close(g_saved_stderr);
         g_saved_stderr = -1;
         std::fclose(g_held_stderr);
         g_held_stderr = nullptr;
+        g_held_stderr_fd = -1;
     }
 }
 
@@ -92,6 +96,7 @@ void release_stderr() {
     while ((got = std::fread(buffer, 1, sizeof buffer, g_held_stderr)) > 0) std::fwrite(buffer, 1, got, stderr);
     std::fclose(g_held_stderr);
     g_held_stderr = nullptr;
+    g_held_stderr_fd = -1;
 }
 
 void on_fatal_signal(int signal_number) {
@@ -102,6 +107,17 @@ void on_fatal_signal(int signal_number) {
         (void)ignored;
     }
     if (g_have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+    // What was held (a fatal report among it) is not lost with the screen.
+    if (g_saved_stderr >= 0 && g_held_stderr_fd >= 0) {
+        char buffer[1024];
+        off_t at = 0;
+        ssize_t got;
+        while ((got = pread(g_held_stderr_fd, buffer, sizeof buffer, at)) > 0) {
+            ssize_t ignored = write(STDERR_FILENO, buffer, static_cast<size_t>(got));
+            (void)ignored;
+            at += got;
+        }
+    }
     for (int i = 0; i < kSignalCount; ++i)
         if (kFatalSignals[i] == signal_number) sigaction(signal_number, &g_previous_actions[i], nullptr);
     raise(signal_number);
@@ -208,20 +224,38 @@ chtype fallback_glyph(uint8_t character) {
     }
 }
 
+bool row_has_something(const TextCell* row, int from, int to) {
+    for (int x = from; x < to; ++x) {
+        uint8_t c = row[x].character;
+        if ((c != 0 && c != ' ' && c != 0xFF) || (row[x].attribute & 0x70) != 0) return true;
+    }
+    return false;
+}
+
+// Shown when the terminal cannot hold what the screen shows.
+constexpr char kTooSmall[] = "The terminal is too small for this 80 x 25 screen: make it larger";
+
 void draw() {
     apply_dac();
     if (g_term.redraw_all) {
         clearok(stdscr, TRUE);
         g_term.redraw_all = false;
     }
-    int rows, columns;
-    getmaxyx(stdscr, rows, columns);
-    if (rows > kTextRows) rows = kTextRows;
+    int terminal_rows, columns;
+    getmaxyx(stdscr, terminal_rows, columns);
     if (columns > kTextColumns) columns = kTextColumns;
     const TextCell* cells = text_screen_cells();
+    int cursor_row, cursor_column;
+    bool cursor_shown;
+    text_screen_cursor(&cursor_row, &cursor_column, &cursor_shown);
+    int shown[kTextRows];
+    bool cut = false;
+    int rows = terminal_map_rows(cells, terminal_rows, cursor_shown ? cursor_row : -1, shown, &cut);
+    for (int y = 0; y < rows && !cut; ++y)
+        if (row_has_something(cells + shown[y] * kTextColumns, columns, kTextColumns)) cut = true;
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
-            const TextCell& cell = cells[y * kTextColumns + x];
+            const TextCell& cell = cells[shown[y] * kTextColumns + x];
             int fg = cell.attribute & 15;
             int bg = (cell.attribute >> 4) & 7;  // bit 7 would blink on the card
             attr_t attributes = A_NORMAL;
@@ -243,11 +277,16 @@ void draw() {
             }
         }
     }
-    int row, column;
-    bool shown;
-    text_screen_cursor(&row, &column, &shown);
-    if (shown && row < rows && column < columns) {
-        move(row, column);
+    if (cut && rows > 0) {
+        attr_t attributes = A_REVERSE | A_BOLD;
+        mvaddnstr(0, 0, kTooSmall, columns);
+        mvchgat(0, 0, std::min(columns, static_cast<int>(sizeof kTooSmall) - 1), attributes, 0, nullptr);
+    }
+    int cursor_at = -1;
+    for (int y = 0; y < rows; ++y)
+        if (shown[y] == cursor_row) cursor_at = y;
+    if (cursor_shown && cursor_at >= 0 && cursor_column < columns && !(cut && cursor_at == 0)) {
+        move(cursor_at, cursor_column);
         curs_set(1);
     } else {
         curs_set(0);
@@ -362,6 +401,42 @@ void terminal_stop() {
 }
 
 bool terminal_active() { return g_term.active; }
+
+int terminal_map_rows(const TextCell* cells, int rows, int cursor_row, int* shown, bool* cut) {
+    *cut = false;
+    if (rows <= 0) return 0;
+    int kept[kTextRows];
+    int count = 0;
+    for (int y = 0; y < kTextRows; ++y) kept[count++] = y;
+    auto row = [&](int y) { return cells + y * kTextColumns; };
+    auto same = [&](int a, int b) { return std::memcmp(row(a), row(b), kTextColumns * sizeof(TextCell)) == 0; };
+    // A repeated row is seen in its twin; the cursor's row stays.
+    for (int i = 1; i < count && count > rows;) {
+        if (same(kept[i], kept[i - 1])) {
+            int leave = kept[i] == cursor_row ? i - 1 : i;
+            std::memmove(kept + leave, kept + leave + 1, (count - leave - 1) * sizeof(int));
+            --count;
+            continue;
+        }
+        ++i;
+    }
+    int top = 0;
+    if (count > rows) {
+        int last = -1, cursor = -1;
+        for (int i = 0; i < count; ++i) {
+            if (row_has_something(row(kept[i]), 0, kTextColumns)) last = i;
+            if (kept[i] == cursor_row) cursor = i;
+        }
+        if (last >= rows) top = last - rows + 1;
+        if (cursor >= 0 && cursor < top) top = cursor;
+        if (cursor >= top + rows) top = cursor - rows + 1;
+        for (int i = 0; i < count; ++i)
+            if ((i < top || i >= top + rows) && row_has_something(row(kept[i]), 0, kTextColumns)) *cut = true;
+        count = rows;
+    }
+    for (int i = 0; i < count; ++i) shown[i] = kept[top + i];
+    return count;
+}
 
 bool terminal_translate_key(int code, bool function_key, uint8_t* scan, uint8_t* character) {
     uint8_t s = 0, c = 0;

@@ -24,6 +24,15 @@ bool terminal_active();
 // no DOS key.
 bool terminal_translate_key(int code, bool function_key, uint8_t* scan, uint8_t* character);
 
+// The text rows a terminal of `rows` lines shows, top to bottom, into
+// shown[] (at most kTextRows); returns their count. A terminal shorter than
+// the screen (80 x 24 is the usual default) first leaves out rows that
+// repeat the row above them, so nothing is lost; only when that is not
+// enough does the view scroll, keeping the cursor's row (cursor_row, -1 when
+// hidden) and the last row with something on it. *cut tells whether a row
+// with something on it is left out.
+int terminal_map_rows(const TextCell* cells, int rows, int cursor_row, int* shown, bool* cut);
+
 // The nearest of the standard terminal colours (ncurses numbering: bit 0
 // red, bit 1 green, bit 2 blue, 8 and up bright) to a DAC colour, among the
 // first 8 or 16.

@@ -2,11 +2,17 @@
 
 #include <SDL.h>
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/held_stderr.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/run_time.h"
@@ -18,7 +24,8 @@ namespace {
 
 struct WindowState {
     bool attached = false;
-    bool failed = false;  // no display: keep running without a window
+    bool failed = false;  // the window could not be made: keep running without
+    bool show_text = false;  // open even in text mode (a message to read)
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -152,12 +159,47 @@ void present() {
     SDL_RenderPresent(g_window.renderer);
 }
 
-void open_window() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "window: no display (%s); running without one\n", SDL_GetError());
-        g_window.failed = true;
-        return;
+// Why there is no display to open a window on; empty when there is one.
+std::string g_no_display;
+
+// Video drivers that show nothing to anybody.
+bool shows_nothing(const char* driver) {
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
+// SDL falls back to an off-screen driver when no display answers, and its
+// back ends report each failed probe on stderr; here that is one reason.
+bool start_video() {
+    HeldStderr probing;
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (started && !shows_nothing(driver)) {
+        probing.show();
+        return true;
     }
+    probing.drop();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (chosen != nullptr && chosen[0] != '\0') {
+        g_no_display = started ? std::string("the SDL video driver \"") + driver + "\" shows nothing"
+                               : std::string("SDL_VIDEODRIVER=") + chosen + ": " + SDL_GetError();
+    } else if ((x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0')) {
+        g_no_display = "DISPLAY and WAYLAND_DISPLAY are not set";
+    } else if (started) {
+        bool on_x11 = x11 != nullptr && x11[0] != '\0';
+        g_no_display = std::string("the display ") + (on_x11 ? "DISPLAY=" : "WAYLAND_DISPLAY=") + (on_x11 ? x11 : wayland) +
+                       " does not answer";
+    } else {
+        g_no_display = SDL_GetError();
+    }
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return false;
+}
+
+void open_window() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int width = 1280, height = 960;
     SDL_Rect usable;
@@ -169,10 +211,12 @@ void open_window() {
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (g_window.window != nullptr) g_window.renderer = SDL_CreateRenderer(g_window.window, -1, 0);
     if (g_window.renderer == nullptr) {
-        std::fprintf(stderr, "window: cannot open (%s); running without one\n", SDL_GetError());
+        // The display answered but shows nothing of ours: a program that
+        // went on would wait for keys nobody can see to press.
+        std::fprintf(stderr, "%s: no window could be opened on the display (%s)\n", program_invocation_short_name,
+                     SDL_GetError());
         window_close();
-        g_window.failed = true;
-        return;
+        rt_exit(kExitNoDisplay);
     }
     g_window.rgb.assign(kVgaMaxRenderPixels, 0);
     SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
@@ -277,7 +321,7 @@ void handle(const SDL_Event& e) {
 
 void pump() {
     if (g_window.window == nullptr) {
-        if (g_window.failed || !vga_is_graphics()) {
+        if (g_window.failed || (!vga_is_graphics() && !g_window.show_text)) {
             // Joystick events still arrive without a window.
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
@@ -297,11 +341,22 @@ void pump() {
 
 }  // namespace
 
-void window_attach() {
-    if (g_window.attached || test_mode_enabled()) return;
+bool window_attach() {
+    if (g_window.attached || test_mode_enabled()) return true;
+    if (!start_video()) return false;
     g_window.attached = true;
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) open_joystick(0);
     platform_add_pump_hook(pump);
+    return true;
+}
+
+const char* window_no_display_reason() { return g_no_display.c_str(); }
+
+bool window_show_text() {
+    if (!g_window.attached || g_window.failed) return false;
+    g_window.show_text = true;
+    if (g_window.window == nullptr) open_window();
+    return g_window.window != nullptr;
 }
 
 void window_close() {

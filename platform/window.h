@@ -12,8 +12,17 @@
 
 // Lets this program show a window (graphics programs call it once after
 // platform_start). Does nothing in test mode. The joystick is read from
-// here on.
-void window_attach();
+// here on. False when there is no display: SDL found none, or only a driver
+// that shows nothing (off-screen, dummy); window_no_display_reason() says
+// what is missing.
+bool window_attach();
+const char* window_no_display_reason();
+// A graphics program without a display ends with this code, before it
+// waits for anything (also when the display refuses the window).
+constexpr int kExitNoDisplay = 4;
+// Opens the window now, in text mode too, so that a message on the text
+// screen can be read and answered there. False without one.
+bool window_show_text();
 // Closes the window and stops reading devices (platform shutdown).
 void window_close();
 bool window_is_open();

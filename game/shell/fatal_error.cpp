@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/keyboard.h"
+#include "platform/platform.h"
 #include "platform/run_time.h"
 #include "platform/text_screen.h"
 
@@ -63,10 +64,17 @@ void fatal_error(int code, const char* detail) {
     if (g_steps.close_all != nullptr) g_steps.close_all();
     GfxWriteText(message, static_cast<int>(std::strlen(message)));
     GfxShowTextCursor(0);
-    if (g_steps.wait_for_key != nullptr) {
-        g_steps.wait_for_key();
-    } else {
-        wait_for_bios_key();
+    // The screen is cleared after the key and may be nowhere to be seen
+    // (output redirected, started from a launcher): the message also goes
+    // to stderr, which a terminal shows once the screen is given back.
+    std::fprintf(stderr, "%s\n", message);
+    std::fflush(stderr);
+    if (platform_keys_can_come()) {
+        if (g_steps.wait_for_key != nullptr) {
+            g_steps.wait_for_key();
+        } else {
+            wait_for_bios_key();
+        }
     }
 
     GfxClearPage();

@@ -26,8 +26,10 @@ enum FatalErrorCode {
 };
 
 // Closes the open stages of the play cycle, returns to text mode, shows the
-// code's message, waits for a key and exits with code 0. The detail names
-// the failing file or object; it is kept for a debugger, never shown.
+// code's message (on the text screen and on stderr), waits for a key where
+// one can come (a terminal or a window shows the screen) and exits with
+// code 0. The detail names the failing file or object; it is kept for a
+// debugger, never shown.
 [[noreturn]] void fatal_error(int code, const char* detail);
 
 // Every layer of the game reports through fatal_error, but what it closes

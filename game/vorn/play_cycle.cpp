@@ -143,7 +143,13 @@ void install_fatal_error_steps() {
 void run_vorn(int argc, char** argv) {
     install_fatal_error_steps();
     GfxInitExtenderServices();
-    window_attach();
+    if (!window_attach()) {
+        std::fprintf(stderr,
+                     "vorn: no display (%s). Run vorn in a desktop session, or headless in test mode "
+                     "(DALVEK_TEST_MODE=1, see the README).\n",
+                     window_no_display_reason());
+        rt_exit(kExitNoDisplay);
+    }
     GfxShowTextCursor(0);
     GfxClearPage();
 

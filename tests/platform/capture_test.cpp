@@ -75,6 +75,11 @@ TEST_F(CaptureTest, CapturesAreNumberedInTheirFolderAndTheExitOneIsTakenOnce) {
     EXPECT_EQ(h, 480);
     EXPECT_TRUE(std::filesystem::exists(path("frame_0003.png")));
     EXPECT_FALSE(std::filesystem::exists(path("frame_0004.png")));
-    setenv("DALVEK_CAPTURE_DIR", path("missing").c_str(), 1);
+    // A folder not there yet is made, nested too; one that cannot be (under
+    // a file) fails the capture.
+    setenv("DALVEK_CAPTURE_DIR", path("missing/deeper").c_str(), 1);
+    EXPECT_EQ(frame_capture_request(), 4);
+    EXPECT_TRUE(std::filesystem::exists(path("missing/deeper/frame_0004.png")));
+    setenv("DALVEK_CAPTURE_DIR", path("frame_0001.png/below").c_str(), 1);
     EXPECT_EQ(frame_capture_request(), -1);
 }

@@ -143,6 +143,22 @@ TEST_F(KeyboardTest, HandlerTableAndLastScanCode) {
     EXPECT_TRUE(drain().empty());  // the handler kept every key from the BIOS
 }
 
+TEST_F(KeyboardTest, AModifierAloneIsNotAnyKey) {
+    // The Alt of Alt+Enter (whose Enter the window keeps) must not answer
+    // "Press any key"; the modifier stays readable by itself.
+    GfxSetKeyboardHandler(1);
+    for (uint8_t modifier : {kScanAlt, kScanCtrl, kScanLeftShift, kScanRightShift, kScanCapsLock, kScanNumLock,
+                             kScanScrollLock}) {
+        kbd_key_event(modifier, true);
+        EXPECT_EQ(GfxIsKeyDown(0), 0) << int{modifier};
+        EXPECT_EQ(GfxIsKeyDown(modifier), 1) << int{modifier};
+        kbd_key_event(kScanX, true);
+        EXPECT_EQ(GfxIsKeyDown(0), 1) << int{modifier};
+        kbd_key_event(kScanX, false);
+        kbd_key_event(modifier, false);
+    }
+}
+
 TEST_F(KeyboardTest, LockKeysToggleOnlyWhileTheBiosSeesKeys) {
     tap(kScanCapsLock);
     tap(kScanNumLock);

@@ -190,3 +190,41 @@ TEST_F(SoundLayerDeathTest, BadSetupOrMissingFilesAreFatal) {
         },
         testing::ExitedWithCode(0), "screen: \\[Error reading sound module\\.\\]");
 }
+
+// The card is ours: a host without an audio device (here one SDL cannot
+// find) still has it, and it plays into nothing after one warning a run.
+// A card the kit itself refuses stays "Error configuring sound".
+TEST_F(SoundLayerDeathTest, WithoutAHostAudioDeviceTheCardPlaysSilently) {
+    EXPECT_EXIT(
+        {
+            unsetenv("DALVEK_TEST_MODE");
+            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+            start_sound();
+            play_music(0);
+            clock_advance_us(500000);
+            snd_poll();
+            std::fprintf(stderr, "music %d, module %s\n", current_music(),
+                         snd_playing_module() != nullptr ? "playing" : "stopped");
+            stop_sound();
+            start_sound();  // a second start (as setup's Test Music) warns no more
+            std::exit(snd_is_started() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^[^\n]*: no audio device \\([^\n]*\\); the sound card plays silently\n"
+                                    "music 0, module playing\n$");
+
+    SoundSetup refused{};
+    refused.card_id = 12;  // no family of drivers has it
+    refused.rate = 22050;
+    uint8_t record[kSoundSetupSize];
+    snd_encode_setup(refused, record);
+    current.write("SNDSETUP.CFG", Bytes(record, record + kSoundSetupSize));
+    EXPECT_EXIT(
+        {
+            unsetenv("DALVEK_TEST_MODE");
+            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+            fatal_report::shown();
+            fatal_report::arm();
+            start_sound();
+        },
+        testing::ExitedWithCode(0), "screen: \\[Error configuring sound\\.\\]");
+}

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -67,4 +70,104 @@ TEST(VornProgram, StartsOnTheDemoDriveAndExitsCleanly) {
     EXPECT_EQ(run.transcript.find("Error"), std::string::npos) << run.transcript;
     // The register stage saved the (empty) surgeon register.
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "albo.dat"));
+}
+
+namespace {
+
+// Runs a program of the build in a folder with exactly this environment;
+// stdout and stderr go to a file there. The exit code, -1 when it did not
+// end by itself within the time (a hang).
+int run_program(const std::filesystem::path& folder, const std::string& environment, const char* program,
+                const char* output = "output.txt", int seconds = 60) {
+    std::string command = "cd '" + folder.string() + "' && timeout -s KILL " + std::to_string(seconds) +
+                          " /usr/bin/env -i " + environment + " '" DALVEK_BINARY_DIR "/bin/" + program + "' > " +
+                          output + " 2>&1 < /dev/null";
+    int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 137) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A game folder as setup leaves it: data on D:, sound off, the driver.
+void prepare_game_folder(const TempFolder& folder) {
+    folder.write("GENSETUP.CFG", "0\r\nD\r\n0\r\n");
+    folder.write("SNDSETUP.CFG", std::string(24, '\0'));
+    std::filesystem::copy_file(DALVEK_REZ8_DRIVER, folder.path() / "REZ8DDOS.rwd");
+}
+
+int count_lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+TEST(VornProgram, WithoutADisplayItSaysSoInOneLineAndEndsBeforeAnyWait) {
+    // A game folder that would run: the refusal comes before the title and
+    // its waits. SDL's own back ends leak when they give up; that is not
+    // what is looked at here.
+    TempFolder folder;
+    prepare_game_folder(folder);
+    const std::string common = "ASAN_OPTIONS=detect_leaks=0 DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive' ";
+    struct Case {
+        const char* environment;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"DISPLAY=:97", "DISPLAY=:97 does not answer"},
+        {"SDL_VIDEODRIVER=offscreen", "\"offscreen\" shows nothing"},
+        {"SDL_VIDEODRIVER=dummy", "\"dummy\" shows nothing"},
+    };
+    for (const Case& c : cases) {
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_program(folder.path(), common + c.environment, "vorn"), 4) << c.environment;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.environment;
+        std::string output = folder.read("output.txt");
+        EXPECT_EQ(count_lines(output), 1) << output;
+        EXPECT_NE(output.find("vorn: no display ("), std::string::npos) << output;
+        EXPECT_NE(output.find(c.reason), std::string::npos) << output;
+        EXPECT_NE(output.find("DALVEK_TEST_MODE=1"), std::string::npos) << output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "albo.dat"));  // no play cycle opened
+}
+
+TEST(VornProgram, AnAltAloneDoesNotAnswerPressAnyKey) {
+    // The credits' "Press any key" waits from about 11 s. An Alt (as of the
+    // window's Alt+Enter, whose Enter the window keeps) leaves it waiting,
+    // so the run ends only at the idle limit; a key ends it.
+    TempFolder folder;
+    prepare_game_folder(folder);
+    const std::string common = "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=5 DALVEK_INPUT_SCRIPT=keys.txt "
+                               "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'";
+    folder.write("keys.txt", "at 15s press ALT\nat 16s release ALT\n");
+    EXPECT_EQ(run_program(folder.path(), common, "vorn"), 3) << folder.read("output.txt");
+    folder.write("keys.txt", "at 15s press ALT\nat 15.5s tap ENTER\nat 16s release ALT\n");
+    EXPECT_EQ(run_program(folder.path(), common, "vorn"), 0) << folder.read("output.txt");
+}
+
+TEST(VornProgram, AnInstalledCopyRunsFromItsFolder) {
+    // install onto a fresh drive C: from the demo drive, every answer the
+    // default (drive D:, 80486, C:\DALVEK); then vorn in the installed
+    // folder, which is drive C: itself, with the files install put there.
+    TempFolder c_drive;
+    std::string keys;
+    for (int second = 1; second <= 15; ++second) keys += "at " + std::to_string(second) + "s tap ENTER\n";
+    c_drive.write("install_keys.txt", keys);
+    ASSERT_EQ(run_program(c_drive.path(),
+                          "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=5 DALVEK_INPUT_SCRIPT=install_keys.txt "
+                          "DALVEK_DRIVE_C='" + c_drive.str() + "' DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                          "install"),
+              0)
+        << c_drive.read("output.txt");
+    std::filesystem::path game = c_drive.path() / "DALVEK";
+    ASSERT_TRUE(std::filesystem::exists(game / "rez8ddos.rwd"));
+
+    c_drive.write("DALVEK/keys.txt", "at 15s tap ENTER\n");
+    EXPECT_EQ(run_program(game,
+                          "DALVEK_TEST_MODE=1 DALVEK_INPUT_SCRIPT=keys.txt DALVEK_TEXT_TRANSCRIPT=transcript.txt "
+                          "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                          "vorn"),
+              0)
+        << c_drive.read("DALVEK/output.txt");
+    std::string transcript = c_drive.read("DALVEK/transcript.txt");
+    EXPECT_EQ(transcript.find("Error"), std::string::npos) << transcript;
+    // Past the engine and the register stage: the title and the credits ran.
+    EXPECT_TRUE(std::filesystem::exists(game / "albo.dat"));
 }

@@ -1,0 +1,100 @@
+// setup as a person runs it: in a terminal of the usual 80 x 24, driven
+// through a pseudo-terminal, outside test mode.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class PtyRun {
+public:
+    PtyRun(const TempFolder& folder, int rows, int columns) {
+        winsize size = {};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            if (chdir(folder.str().c_str()) != 0) _exit(126);
+            char* const environment[] = {const_cast<char*>("TERM=xterm"), const_cast<char*>("LANG=C.UTF-8"),
+                                         nullptr};
+            execle(DALVEK_BINARY_DIR "/bin/setup", "setup", nullptr, environment);
+            _exit(127);
+        }
+    }
+    ~PtyRun() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+    bool started() const { return pid_ > 0; }
+
+    // Reads what the program draws until the text appears; false after the
+    // time is out or at the end of the output.
+    bool read_until(const std::string& text, int seconds = 20) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (output_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline || !read_some(100)) return false;
+        }
+        return true;
+    }
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    // The exit code, or -1 when the program has not ended in time.
+    int exit_code(int seconds = 20) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            read_some(100);
+        }
+        return -1;
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    // False at the end of the output.
+    bool read_some(int wait_ms) {
+        pollfd ready = {master_, POLLIN, 0};
+        if (poll(&ready, 1, wait_ms) <= 0) return true;
+        char buffer[4096];
+        ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        output_.append(buffer, static_cast<size_t>(got));
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    std::string output_;
+};
+
+}  // namespace
+
+TEST(SetupTerminal, AnEightyByTwentyFourTerminalShowsTheHelpLine) {
+    TempFolder folder;
+    PtyRun run(folder, 24, 80);
+    ASSERT_TRUE(run.started());
+    // The banner on the top row and the highlighted item's help on the
+    // bottom row of the 80 x 25 screen both reach the terminal.
+    EXPECT_TRUE(run.read_until("DALVEK in the Quellmark - Setup 1.00")) << run.output();
+    EXPECT_TRUE(run.read_until("Select input device (Mouse,Joystick)")) << run.output();
+    EXPECT_EQ(run.output().find("too small"), std::string::npos);
+    run.type("\x1b");
+    EXPECT_TRUE(run.read_until("Installation aborted by user")) << run.output();
+    run.type("\r");
+    EXPECT_EQ(run.exit_code(), 0);
+}
