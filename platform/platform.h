@@ -1,6 +1,12 @@
 // Start and end of the platform layer for every program.
 #pragma once
 
+// A program with nowhere to show its screens (no display for vorn's window,
+// no terminal for the text-mode tools) ends with this code before it waits
+// for anything, rather than wait for keys nobody can see to press. Test
+// mode's exit codes: 2 a bad setting or input script, 3 the idle limit.
+constexpr int kExitNoDisplay = 4;
+
 // Reads the environment (drives, test mode, input script), starts the
 // clock and the pump. Idempotent. Ends the process with a message on a bad
 // input script.

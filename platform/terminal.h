@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/text_screen.h"
 
@@ -14,6 +15,9 @@
 // program changes the text screen, so that a program that never shows text
 // leaves the terminal alone.
 void terminal_start();
+// Whether ncurses can take this terminal: stdin and stdout are terminals
+// and TERM names a terminal it knows. Otherwise *why says what is missing.
+bool terminal_usable(std::string* why);
 // Gives the terminal back as it was. Safe to call more than once.
 void terminal_stop();
 // True while ncurses owns the terminal.

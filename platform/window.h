@@ -10,6 +10,8 @@
 // Test mode never has one (frame_capture.h instead).
 #pragma once
 
+#include "platform/platform.h"  // kExitNoDisplay
+
 // Lets this program show a window (graphics programs call it once after
 // platform_start). Does nothing in test mode. The joystick is read from
 // here on. False when there is no display: SDL found none, or only a driver
@@ -17,9 +19,6 @@
 // what is missing.
 bool window_attach();
 const char* window_no_display_reason();
-// A graphics program without a display ends with this code, before it
-// waits for anything (also when the display refuses the window).
-constexpr int kExitNoDisplay = 4;
 // Opens the window now, in text mode too, so that a message on the text
 // screen can be read and answered there. False without one.
 bool window_show_text();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -16,16 +17,17 @@ namespace {
 
 class PtyRun {
 public:
-    PtyRun(const TempFolder& folder, int rows, int columns) {
+    PtyRun(const TempFolder& folder, int rows, int columns, const char* program = "setup",
+           const char* term = "TERM=xterm") {
         winsize size = {};
         size.ws_row = static_cast<unsigned short>(rows);
         size.ws_col = static_cast<unsigned short>(columns);
+        std::string path = std::string(DALVEK_BINARY_DIR "/bin/") + program;
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
             if (chdir(folder.str().c_str()) != 0) _exit(126);
-            char* const environment[] = {const_cast<char*>("TERM=xterm"), const_cast<char*>("LANG=C.UTF-8"),
-                                         nullptr};
-            execle(DALVEK_BINARY_DIR "/bin/setup", "setup", nullptr, environment);
+            char* const environment[] = {const_cast<char*>("LANG=C.UTF-8"), const_cast<char*>(term), nullptr};
+            execle(path.c_str(), program, nullptr, environment);
             _exit(127);
         }
     }
@@ -52,13 +54,14 @@ public:
     }
     // The exit code, or -1 when the program has not ended in time.
     int exit_code(int seconds = 20) {
-        for (int i = 0; i < seconds * 10; ++i) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 reaped_ = true;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
-            read_some(100);
+            if (!read_some(100)) usleep(10000);  // the output has ended; the exit follows
         }
         return -1;
     }
@@ -97,4 +100,26 @@ TEST(SetupTerminal, AnEightyByTwentyFourTerminalShowsTheHelpLine) {
     EXPECT_TRUE(run.read_until("Installation aborted by user")) << run.output();
     run.type("\r");
     EXPECT_EQ(run.exit_code(), 0);
+}
+
+// Without a terminal setup and install would wait for keys nobody can see to
+// press: they say what is missing in one line and end with code 4.
+TEST(SetupTerminal, WithoutATerminalTheToolsSayWhatIsMissingAndEnd) {
+    TempFolder folder;
+    for (const char* program : {"setup", "install"}) {
+        std::string command = "cd '" + folder.str() + "' && timeout -s KILL 60 /usr/bin/env -i '" DALVEK_BINARY_DIR
+                              "/bin/" + program + "' < /dev/null > output.txt 2>&1";
+        int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4) << program;
+        EXPECT_EQ(folder.read("output.txt"),
+                  std::string(program) + ": no terminal to show its screens (its input and output are not a " +
+                      "terminal). Run " + program +
+                      " in a terminal, or headless in test mode (DALVEK_TEST_MODE=1, see the README).\n");
+
+        PtyRun run(folder, 24, 80, program, "TERM=");
+        ASSERT_TRUE(run.started());
+        EXPECT_TRUE(run.read_until(std::string(program) + ": no terminal to show its screens (TERM is not set)"))
+            << run.output();
+        EXPECT_EQ(run.exit_code(), 4) << program;
+    }
 }
