@@ -24,7 +24,6 @@ namespace {
 
 struct WindowState {
     bool attached = false;
-    bool failed = false;  // the window could not be made: keep running without
     bool show_text = false;  // open even in text mode (a message to read)
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -321,7 +320,7 @@ void handle(const SDL_Event& e) {
 
 void pump() {
     if (g_window.window == nullptr) {
-        if (g_window.failed || (!vga_is_graphics() && !g_window.show_text)) {
+        if (!vga_is_graphics() && !g_window.show_text) {
             // Joystick events still arrive without a window.
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
@@ -353,7 +352,7 @@ bool window_attach() {
 const char* window_no_display_reason() { return g_no_display.c_str(); }
 
 bool window_show_text() {
-    if (!g_window.attached || g_window.failed) return false;
+    if (!g_window.attached) return false;
     g_window.show_text = true;
     if (g_window.window == nullptr) open_window();
     return g_window.window != nullptr;
