@@ -1,5 +1,8 @@
-// Windows (40-byte header) and OS/2 (12-byte header) bitmaps: 1, 4, 8, 24
-// and 32 bits per pixel, raw or 8-bit run-length coded.
+// Windows (40-byte header and the later 52- to 124-byte ones) and OS/2
+// (12-byte header) bitmaps: 1, 4, 8, 24 and 32 bits per pixel, raw or 8-bit
+// run-length coded; 32-bit rows also under bit-field compression when the
+// masks give the plain byte order.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,22 +21,34 @@ bool fail(int32_t code) {
 
 bool read_bytes(FILE* file, void* out, size_t n) { return std::fread(out, 1, n, file) == n; }
 
-// RLE8: runs and literal stretches never run past a row or past the image.
+constexpr uint32_t kBitFields = 3;
+
+// RLE8. Common tools code each row at its padded length (a 70-pixel row
+// as 72), so pixels past the width are dropped; only data after the last
+// row runs past the image. An end-of-line before the end-of-image code is
+// how they end the last row.
 bool read_rle8(FILE* file, ImageRows* rows, int32_t width, int32_t height) {
     std::vector<uint8_t> row(static_cast<size_t>(width), 0);
     int32_t r = 0, x = 0;
+    auto put = [&](const uint8_t* pixels, int32_t n) {
+        if (x < width) std::memcpy(row.data() + x, pixels, static_cast<size_t>(std::min(n, width - x)));
+        x = std::min(x + n, width + 256);
+    };
     for (;;) {
         uint8_t pair[2];
         if (!read_bytes(file, pair, 2)) return fail(10);
         if (pair[0] > 0) {
-            if (pair[0] > width - x) return fail(10);
-            std::memset(row.data() + x, pair[1], pair[0]);
-            x += pair[0];
+            if (r >= height) return fail(10);
+            uint8_t run[255];
+            std::memset(run, pair[1], pair[0]);
+            put(run, pair[0]);
             continue;
         }
         switch (pair[1]) {
         case 0:
         case 1:
+            // The end of the image right after the last row's end-of-line.
+            if (pair[1] == 1 && r == height && x == 0) return true;
             if (r >= height) return fail(10);
             if (!image_rows_put(rows, row.data(), r)) return false;
             r++;
@@ -43,12 +58,11 @@ bool read_rle8(FILE* file, ImageRows* rows, int32_t width, int32_t height) {
             break;
         case 2: return fail(10);
         default: {
+            if (r >= height) return fail(10);
             uint8_t n = pair[1];
-            if (n > width - x) return fail(10);
-            if (!read_bytes(file, row.data() + x, n)) return fail(10);
-            x += n;
-            uint8_t pad;
-            if ((n & 1) && !read_bytes(file, &pad, 1)) return fail(10);
+            uint8_t literal[256];
+            if (!read_bytes(file, literal, n + (n & 1))) return fail(10);
+            put(literal, n);
             break;
         }
         }
@@ -72,15 +86,32 @@ bool read_bmp(FILE* file, Raster* raster, int32_t row_flags) {
         height = RwReadLittleU16(info + 2);
         bits = RwReadLittleU16(info + 6);
         entry_bytes = 3;
-    } else if (info_size == 40) {
-        uint8_t info[36];
-        if (!read_bytes(file, info, sizeof info)) return fail(10);
+    } else if (info_size == 40 || info_size == 52 || info_size == 56 || info_size == 108 || info_size == 124) {
+        // The later Windows headers begin with the 40-byte one and go on
+        // with the colour masks, which follow a 40-byte header instead when
+        // it names bit-field compression.
+        uint8_t info[48];
+        if (!read_bytes(file, info, 36)) return fail(10);
         width = static_cast<int32_t>(RwReadLittleU32(info));
         height = static_cast<int32_t>(RwReadLittleU32(info + 4));
         bits = RwReadLittleU16(info + 10);
         compression = RwReadLittleU32(info + 12);
         colours_used = RwReadLittleU32(info + 28);
         entry_bytes = 4;
+        uint32_t palette_at = 14 + info_size;
+        if (info_size > 40 || compression == kBitFields) {
+            if (!read_bytes(file, info + 36, 12)) return fail(10);
+            if (info_size == 40) palette_at += 12;
+        }
+        if (compression == kBitFields) {
+            // Only the byte order of the plain 32-bit rows: blue, green, red,
+            // then an unused or alpha byte.
+            if (bits != 32 || RwReadLittleU32(info + 36) != 0x00ff0000 || RwReadLittleU32(info + 40) != 0x0000ff00 ||
+                RwReadLittleU32(info + 44) != 0x000000ff)
+                return fail(70);
+            compression = 0;
+        }
+        if (std::fseek(file, static_cast<long>(palette_at), SEEK_SET) != 0) return fail(10);
     } else {
         return fail(70);
     }

@@ -124,8 +124,10 @@ bool image_rows_put(ImageRows* rows, const uint8_t* raw, int32_t r) {
                 p[0] = s[0];
                 p[1] = s[1];
                 p[2] = s[2];
+                // Only pixel data is stored blue first; colour maps are
+                // red, green, blue whatever the file.
+                if (rows->row_flags & kRwRowsSwapRb) std::swap(p[0], p[2]);
             }
-            if (rows->row_flags & kRwRowsSwapRb) std::swap(p[0], p[2]);
         }
     }
     rows->rows_put++;

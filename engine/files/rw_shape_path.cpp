@@ -65,8 +65,14 @@ int32_t RwGetShapePath(char* buffer) {
 
 const char* RwFindShapeFile(const char* name) {
     if (!name) return nullptr;
-    if (RwIsAbsolutePath(name)) return RwCheckFileAccess(name, 4) == 0 ? name : nullptr;
     size_t name_len = std::strlen(name);
+    if (RwIsAbsolutePath(name)) {
+        // Kept here like a name found along the path: callers hand in names
+        // they build in buffers of their own.
+        if (name_len >= kRwFoundNameBytes || RwCheckFileAccess(name, 4) != 0) return nullptr;
+        std::memmove(g_found, name, name_len + 1);
+        return g_found;
+    }
     for (const char* p = g_path; *p && *p != ';';) {
         size_t dir_len = std::strcspn(p, ";");
         // A candidate that would not fit the found-name buffer is skipped.

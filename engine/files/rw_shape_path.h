@@ -14,5 +14,6 @@ int32_t RwSetShapePath(const char* path, int32_t mode);
 int32_t RwGetShapePath(char* buffer);
 // The full name of a readable file: an absolute name as given, else the
 // first directory of the path that holds it (an empty entry ends the
-// search). Null when not found. The result stays valid until the next call.
+// search). Null when not found. The result is kept in the path module's
+// own storage and stays valid until the next call.
 const char* RwFindShapeFile(const char* name);

@@ -108,16 +108,88 @@ TEST_F(ImageTest, BmpRunLengthRows) {
         const char* what;
         std::vector<uint8_t> data;
     } bad[] = {
-        {"run past the row", {6, 1, 0, 1}},
-        {"absolute past the row", {0, 6, 1, 2, 3, 4, 5, 6, 0, 1}},
         {"delta", {0, 2, 1, 1, 0, 1}},
         {"more rows than the image", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"a run after the last row", {0, 0, 0, 0, 0, 0, 2, 7, 0, 1}},
+        {"a stretch after the last row", {0, 0, 0, 0, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}},
         {"no end of image", {5, 1, 0, 0}},
+        {"a stretch cut short", {0, 4, 1, 2}},
     };
     for (const Case& c : bad) {
         s.pixels = c.data;
         expect_refused(bmp_file(s), 10, c.what);
     }
+}
+
+// Run-length files as common tools write them: every row coded at its
+// padded length and ended by an end-of-line, the last one too, then the
+// end of the image.
+TEST_F(ImageTest, BmpRunLengthRowsOfCommonTools) {
+    BmpLayout s{.width = 70, .height = 3, .compression = 1, .palette = std::vector<uint8_t>(768, 0)};
+    s.pixels = {72, 4, 0, 0,                              // bottom row: 70 pixels and the 2 of padding
+                0, 6, 9, 8, 7, 6, 5, 4, 66, 3, 0, 0,      // middle row: a stretch of 6, then a run into the padding
+                60, 1, 0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0,   // top row: a stretch past the width
+                0, 1};
+    Raster* r = read("tools.bmp", bmp_file(s));
+    ASSERT_NE(r, nullptr) << RwPeekLastError();
+    EXPECT_EQ(r->width, 70);
+    EXPECT_EQ(std::vector<uint8_t>(row(r, 2), row(r, 2) + 70), std::vector<uint8_t>(70, 4));
+    std::vector<uint8_t> middle = {9, 8, 7, 6, 5, 4};
+    middle.resize(70, 3);
+    EXPECT_EQ(std::vector<uint8_t>(row(r, 1), row(r, 1) + 70), middle);
+    std::vector<uint8_t> top(60, 1);
+    top.insert(top.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    EXPECT_EQ(std::vector<uint8_t>(row(r, 0), row(r, 0) + 70), top);
+    RwDestroyRaster(r);
+
+    // Fitted to the texture size the same rows go through the box filter.
+    r = read("tools.bmp", bmp_file(s), kRwLoadFit);
+    ASSERT_NE(r, nullptr) << RwPeekLastError();
+    EXPECT_EQ(r->depth, 24);
+    RwDestroyRaster(r);
+}
+
+// 32-bit files of today's tools: a 108- or 124-byte header, or a 40-byte
+// one followed by the masks, with bit-field compression.
+TEST_F(ImageTest, Bmp32BitWithBitFieldsAndLaterHeaders) {
+    struct Case {
+        const char* what;
+        uint32_t info_size;
+        uint32_t compression;
+        uint32_t red_mask;
+        int32_t error;   // 0: read
+    } cases[] = {
+        {"124-byte header, bit fields", 124, 3, 0x00ff0000, 0},
+        {"108-byte header, bit fields", 108, 3, 0x00ff0000, 0},
+        {"124-byte header, plain rows", 124, 0, 0x00ff0000, 0},
+        {"40-byte header, bit fields", 40, 3, 0x00ff0000, 0},
+        {"red and blue masks exchanged", 124, 3, 0x000000ff, 70},
+        {"a 16-bit layout of masks", 40, 3, 0x0000f800, 70},
+    };
+    for (const Case& c : cases) {
+        BmpLayout s{.width = 2, .height = 2, .bits = 32, .compression = c.compression,
+                    .pixels = {1, 2, 3, 255, 4, 5, 6, 255, /* top row */ 7, 8, 9, 0, 10, 11, 12, 128},
+                    .info_size = c.info_size};
+        s.masks[0] = c.red_mask;
+        if (c.error) {
+            expect_refused(bmp_file(s), c.error, c.what);
+            continue;
+        }
+        Raster* r = read("today.bmp", bmp_file(s));
+        ASSERT_NE(r, nullptr) << c.what;
+        EXPECT_EQ(r->depth, 24) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(row(r, 0), row(r, 0) + 6), (std::vector<uint8_t>{9, 8, 7, 12, 11, 10})) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(row(r, 1), row(r, 1) + 6), (std::vector<uint8_t>{3, 2, 1, 6, 5, 4})) << c.what;
+        RwDestroyRaster(r);
+    }
+    // An 8-bit file with a 124-byte header: the palette follows the header.
+    BmpLayout indexed{.width = 2, .height = 1, .bits = 8, .colours_used = 2, .palette = {10, 20, 30, 40, 50, 60},
+                      .pixels = {1, 0, 0, 0}, .info_size = 124};
+    Raster* r = read("indexed.bmp", bmp_file(indexed));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(row(r, 0)[0], 1);
+    EXPECT_EQ(std::vector<uint8_t>(r->palette, r->palette + 6), (std::vector<uint8_t>{10, 20, 30, 40, 50, 60}));
+    RwDestroyRaster(r);
 }
 
 TEST_F(ImageTest, MalformedBmpHeaders) {
@@ -196,6 +268,36 @@ TEST_F(ImageTest, SunRasterFiles) {
     RwTakeLastError();
     EXPECT_EQ(read("odd.ras", sun_file(odd)), nullptr);
     EXPECT_EQ(RwTakeLastError(), 0);
+}
+
+// The same picture as a BMP and as a paletted Sun raster: the Sun file's
+// colour map is red, green, blue, so both fit to the same texture.
+TEST_F(ImageTest, PalettedSunRasterAndBmpFitToTheSameTexture) {
+    const std::vector<uint8_t> colours = {200, 100, 10, 5, 60, 250, 30, 220, 90};   // r, g, b of 3 entries
+    const std::vector<uint8_t> indices = {0, 1, 2, 1, /* second row */ 2, 2, 0, 1};   // top row first
+    BmpLayout bmp{.width = 4, .height = 2, .bits = 8, .colours_used = 3, .palette = colours};
+    bmp.pixels.insert(bmp.pixels.end(), indices.begin() + 4, indices.end());   // bottom-up
+    bmp.pixels.insert(bmp.pixels.end(), indices.begin(), indices.begin() + 4);
+    SunLayout sun{.width = 4, .height = 2, .map_type = 1, .data = indices};
+    for (int channel = 0; channel < 3; channel++)
+        for (int entry = 0; entry < 3; entry++) sun.map.push_back(colours[entry * 3 + channel]);
+
+    for (int32_t flags : {int32_t{0}, int32_t{kRwLoadFit}}) {
+        Raster* from_bmp = read("same.bmp", bmp_file(bmp), flags);
+        Raster* from_sun = read("same.ras", sun_file(sun), flags);
+        ASSERT_NE(from_bmp, nullptr);
+        ASSERT_NE(from_sun, nullptr);
+        ASSERT_EQ(from_bmp->height, from_sun->height);
+        ASSERT_EQ(from_bmp->stride, from_sun->stride);
+        EXPECT_EQ(std::vector<uint8_t>(from_bmp->pixels, from_bmp->pixels + from_bmp->stride * from_bmp->height),
+                  std::vector<uint8_t>(from_sun->pixels, from_sun->pixels + from_sun->stride * from_sun->height))
+            << flags;
+        if (flags == kRwLoadFit) {
+            EXPECT_EQ(std::vector<uint8_t>(row(from_sun, 0), row(from_sun, 0) + 3), (std::vector<uint8_t>{200, 100, 10}));
+        }
+        RwDestroyRaster(from_bmp);
+        RwDestroyRaster(from_sun);
+    }
 }
 
 TEST_F(ImageTest, MalformedSunRasters) {
@@ -294,6 +396,31 @@ TEST_F(ImageTest, FindingFilesAlongThePath) {
     EXPECT_EQ(RwTakeLastError(), 61);
     EXPECT_EQ(RwReadTextureRaster("tex", kRwLoadIndices | kRwLoadDitherTrueColour), nullptr);
     EXPECT_EQ(RwTakeLastError(), 61);
+}
+
+// Writes over the stack where a finished call's locals were.
+__attribute__((noinline)) void scribble_over_the_stack() {
+    volatile char junk[4096];
+    for (char& c : const_cast<char(&)[4096]>(junk)) c = 'X';
+}
+
+TEST_F(ImageTest, AbsoluteNamesWithAndWithoutExtensions) {
+    BmpLayout s{.width = 1, .height = 1, .bits = 24, .pixels = {1, 2, 3, 0}};
+    drive.write("abs.bmp", bmp_file(s));
+    for (const char* name : {"T:\\abs", "T:\\abs.bmp"}) {
+        const char* found = RwFindImageFile(name);
+        scribble_over_the_stack();
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_STREQ(found, "T:\\abs.bmp") << name;
+        Raster* r = RwReadImageFile(name, 0);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(row(r, 0)[0], 3);
+        RwDestroyRaster(r);
+        r = RwReadTextureRaster(name, kRwLoadFit);
+        EXPECT_NE(r, nullptr) << name;
+        if (r) RwDestroyRaster(r);
+    }
+    EXPECT_EQ(RwFindImageFile("T:\\absent"), nullptr);
 }
 
 TEST_F(ImageTest, TextureRastersInIndexModeShiftIndices) {

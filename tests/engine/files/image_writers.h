@@ -13,6 +13,11 @@ struct BmpLayout {
     bool os2 = false;
     std::vector<uint8_t> palette;   // r, g, b per entry, written as b, g, r (, 0)
     std::vector<uint8_t> pixels;    // the pixel data exactly as stored
+    // Windows headers: 40, or the 108- and 124-byte ones today's tools
+    // write, which carry red, green, blue and alpha masks; a 40-byte header
+    // with bit fields (compression 3) is followed by the three colour masks.
+    uint32_t info_size = 40;
+    uint32_t masks[4] = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
 };
 
 inline void put16(std::vector<uint8_t>& v, uint32_t x) {
@@ -29,8 +34,9 @@ inline void put32be(std::vector<uint8_t>& v, uint32_t x) {
 
 inline std::vector<uint8_t> bmp_file(const BmpLayout& s) {
     size_t entries = s.palette.size() / 3;
-    uint32_t info = s.os2 ? 12 : 40;
-    uint32_t offset = 14 + info + static_cast<uint32_t>(entries * (s.os2 ? 3 : 4));
+    uint32_t info = s.os2 ? 12 : s.info_size;
+    uint32_t after_header = !s.os2 && info == 40 && s.compression == 3 ? 12 : 0;
+    uint32_t offset = 14 + info + after_header + static_cast<uint32_t>(entries * (s.os2 ? 3 : 4));
     std::vector<uint8_t> v = {'B', 'M'};
     put32(v, offset + static_cast<uint32_t>(s.pixels.size()));
     put32(v, 0);
@@ -52,6 +58,14 @@ inline std::vector<uint8_t> bmp_file(const BmpLayout& s) {
         put32(v, 2835);
         put32(v, s.colours_used);
         put32(v, 0);
+        if (info > 40 || s.compression == 3)
+            for (int m = 0; m < 3; m++) put32(v, s.masks[m]);
+        if (info > 40) {
+            put32(v, s.masks[3]);
+            put32(v, 0x73524742);   // colour space "sRGB"
+            while (v.size() < 14 + info) put32(v, 0);   // end points, gammas, intent, profile
+            if (info == 124) v[14 + 108] = 4;            // intent: perceptual
+        }
     }
     for (size_t i = 0; i < entries; i++) {
         v.push_back(s.palette[i * 3 + 2]);
