@@ -103,9 +103,11 @@ bool is_known(uint32_t id) {
     }
 }
 
+// "MATX", "V3D " and "RECT" hold their words in a "STRT", at the top level
+// as inside other chunks.
 bool read_matrix_body(ChunkBody& body, Matrix** out) {
     uint32_t w[16];
-    if (!RwReadStructBody(body, w, sizeof w)) return false;
+    if (!RwReadStructChunk(body, w, sizeof w)) return false;
     if (!RwFloatsAreFinite(w, 16)) {
         RwSetLastError(90);
         return false;
@@ -519,8 +521,8 @@ int32_t RwReadChunk(Stream* stream, uint32_t id, void* out, int32_t argument) {
     case kRwChunkDATA: ok = read_data_body(body, static_cast<StreamBlock*>(out)); break;
     case kRwChunkPALL: ok = read_palette_body(body, static_cast<uint8_t*>(out)); break;
     case kRwChunkMATX: ok = read_matrix_body(body, static_cast<Matrix**>(out)); break;
-    case kRwChunkV3D: ok = RwReadStructBody(body, out, 12); break;
-    case kRwChunkRECT: ok = RwReadStructBody(body, out, 16); break;
+    case kRwChunkV3D: ok = RwReadStructChunk(body, out, 12); break;
+    case kRwChunkRECT: ok = RwReadStructChunk(body, out, 16); break;
     case kRwChunkRAST: ok = RwReadRasterBody(body, static_cast<Raster**>(out), argument); break;
     case kRwChunkTEXU: ok = RwReadTextureBody(body, static_cast<Texture**>(out), argument, &made); break;
     case kRwChunkMATR: ok = RwReadMaterialBody(body, static_cast<Material**>(out), argument); break;

@@ -237,7 +237,9 @@ bool emit(ChunkWriter& w, uint32_t id, const void* object, int32_t flags) {
     BinaryObjects* own = nullptr;
     if (id == kRwChunkCLUM || id == kRwChunkSCEN) {
         bool gathered = true;
-        if (!RwGetCurrentBinaryObjects()) {
+        // A clump always gathers tables of its own: a caller's tables may
+        // hold anything, and its indices must name its own materials.
+        if (id == kRwChunkCLUM || !RwGetCurrentBinaryObjects()) {
             own = RwBeginBinaryObjects();
             gathered = own && (id == kRwChunkSCEN || RwGatherClumpObjects(const_cast<Clump*>(static_cast<const Clump*>(object))));
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/core/rw_raster.h"
 #include "engine/core/rw_texture.h"
 #include "engine/core/rw_vertex.h"
+#include "engine/files/rw_chunk_tables.h"
 #include "tests/engine/files/chunk_clump_fixture.h"
 
 namespace {
@@ -346,6 +349,223 @@ TEST_F(ChunkFileTest, HandMadeClumpsAreCheckedAgainstTheirBodies) {
             RwDestroyClump(read);
         }
     }
+}
+
+// Every chunk the reader takes at the top level, built by hand from its
+// layout (clumps and scenes have hand-made tests of their own). The simple
+// ones also write back byte for byte.
+TEST_F(ChunkFileTest, EveryTopLevelChunkBuiltByHandReadsWhatItsBytesSay) {
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    auto matrix = [&](float x, float y, float z) {
+        return ChunkBytes().strt({0, bits(1), 0, 0, bits(-1), 0, 0, 0, 0, 0, bits(1), 0, bits(x), bits(y), bits(z), bits(1)});
+    };
+    auto words = [](const void* p, int n) {
+        std::string out;
+        for (int i = 0; i < n; i++) out += std::to_string(static_cast<const uint32_t*>(p)[i]) + " ";
+        return out;
+    };
+    auto floats = [](const float* p, int n) {
+        std::string out;
+        char text[32];
+        for (int i = 0; i < n; i++) {
+            std::snprintf(text, sizeof text, "%g ", p[i]);
+            out += text;
+        }
+        return out;
+    };
+    std::vector<uint8_t> palette;
+    for (int i = 0; i < 256; i++) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0});
+    ChunkBytes frames = ChunkBytes().strt({4, 8, 8, 4});
+    ChunkBytes texels;
+    for (int i = 0; i < 32; i++) texels.bytes.push_back(static_cast<uint8_t>(100 + i));
+    frames.chunk(kRwChunkDATA, texels);
+
+    struct Case {
+        const char* what;
+        uint32_t id;
+        std::vector<uint8_t> file;
+        int32_t argument;
+        std::function<std::string(void*)> describe;   // of what the read stored at out
+        bool writes_back;
+    } cases[] = {
+        {"STRT", kRwChunkSTRT, ChunkBytes().strt({7, 8, 9}).bytes, 12, [&](void* out) { return words(out, 3); }, true},
+        {"STNG", kRwChunkSTNG, ChunkBytes().text("hand").bytes, 0,
+         [](void* out) {
+             char* text = *static_cast<char**>(out);
+             std::string got = text;
+             std::free(text);
+             return got;
+         },
+         true},
+        {"DATA", kRwChunkDATA, ChunkBytes().chunk(kRwChunkDATA, ChunkBytes().word(0x01020304)).bytes, 0,
+         [](void* out) {
+             auto* block = static_cast<StreamBlock*>(out);
+             std::string got = std::to_string(block->size) + ": " + std::to_string(block->data[0]) + " " +
+                               std::to_string(block->data[3]);
+             std::free(block->data);
+             return got;
+         },
+         true},
+        {"PALL", kRwChunkPALL, ChunkBytes().chunk(kRwChunkPALL, ChunkBytes().raw(palette)).bytes, 0,
+         [](void* out) {
+             auto* p = static_cast<uint8_t*>(out);
+             std::string got;
+             for (int i : {4, 4 * 255}) got += std::to_string(p[i]) + " " + std::to_string(p[i + 1]) + " " + std::to_string(p[i + 2]) + " " + std::to_string(p[i + 3]) + " ";
+             return got;
+         },
+         false},
+        {"MATX", kRwChunkMATX, ChunkBytes().chunk(kRwChunkMATX, matrix(5, 6, 7)).bytes, 0,
+         [&](void* out) {
+             Matrix* m = *static_cast<Matrix**>(out);
+             float e[16];
+             RwGetMatrixElements(m, e);
+             return floats(e, 16);
+         },
+         true},
+        {"V3D ", kRwChunkV3D, ChunkBytes().chunk(kRwChunkV3D, ChunkBytes().strt({bits(1.5f), bits(-2), bits(3)})).bytes, 0,
+         [&](void* out) { return floats(static_cast<float*>(out), 3); }, true},
+        {"RECT", kRwChunkRECT, ChunkBytes().chunk(kRwChunkRECT, ChunkBytes().strt({4, 5, 640, 480})).bytes, 0,
+         [&](void* out) { return words(out, 4); }, true},
+        {"RAST", kRwChunkRAST,
+         ChunkBytes().chunk(kRwChunkRAST, ChunkBytes().strt({3, 2, 8, 4}).chunk(kRwChunkDATA, ChunkBytes().words({0x01020300, 0x04050600}))).bytes,
+         0,
+         [](void* out) {
+             Raster* r = *static_cast<Raster**>(out);
+             std::string got = std::to_string(r->width) + "x" + std::to_string(r->height) + " " +
+                               std::to_string(r->pixels[2]) + " " + std::to_string(r->pixels[r->stride + 1]);
+             RwDestroyRaster(r);
+             return got;
+         },
+         false},
+        {"TEXU", kRwChunkTEXU, ChunkBytes().chunk(kRwChunkTEXU, ChunkBytes().strt({1, 2, 1, 1}).text("hand").chunk(kRwChunkRAST, frames)).bytes,
+         kRwChunkRasters,
+         [](void* out) {
+             Texture* t = *static_cast<Texture**>(out);
+             std::string got = std::string(RwGetTextureName(t)) + " " + std::to_string(t->raster->height) + " frame " +
+                               std::to_string(t->frame) + " of " + std::to_string(t->frame_count) + " texel " +
+                               std::to_string(t->raster->pixels[31]);
+             RwDestroyTexture(t);
+             return got;
+         },
+         false},
+        {"MATR", kRwChunkMATR,
+         ChunkBytes().chunk(kRwChunkMATR, ChunkBytes().strt({0, 12, 9, bits(0.5f), bits(0.25f), bits(0.125f), bits(1), bits(0.125f), bits(0.5f), bits(0.375f)})).bytes,
+         0,
+         [&](void* out) {
+             Material* m = *static_cast<Material**>(out);
+             RwV3d colour{};
+             RwGetMaterialColor(m, &colour);
+             float values[7] = {colour.x, colour.y, colour.z, RwGetMaterialOpacity(m), m->ambient, m->diffuse, m->specular};
+             std::string got = std::to_string(m->render_kind) + " " + std::to_string(m->mode_bits) + " " + floats(values, 7);
+             RwReleaseMaterial(m);
+             return got;
+         },
+         false},
+        {"CAME", kRwChunkCAME,
+         ChunkBytes()
+             .chunk(kRwChunkCAME, ChunkBytes()
+                                      .strt({kRwParallel, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, bits(0.5f), bits(50), 0, 0,
+                                             bits(2), bits(1.5f), bits(0.5f), bits(0.25f), 0})
+                                      .chunk(kRwChunkMATX, matrix(1, 2, 3))
+                                      .chunk(kRwChunkV3D, ChunkBytes().strt({bits(0.25f), bits(-0.5f), 0})))
+             .bytes,
+         0,
+         [&](void* out) {
+             Camera* c = *static_cast<Camera**>(out);
+             RwV3d offset{}, position{};
+             float w = 0, h = 0;
+             RwGetCameraViewOffset(c, &offset);
+             RwGetCameraPosition(c, &position);
+             RwGetCameraViewWindow(c, &w, &h);
+             float values[9] = {RwGetCameraNearClip(c), RwGetCameraFarClip(c), w, h, offset.x, offset.y, position.x, position.y, position.z};
+             std::string got = std::to_string(RwGetCameraProjection(c)) + " " + floats(values, 9);
+             RwDestroyCamera(c);
+             return got;
+         },
+         false},
+        {"LITE", kRwChunkLITE,
+         ChunkBytes()
+             .chunk(kRwChunkLITE, ChunkBytes()
+                                      .strt({kRwPointLight, kRwOff, bits(3), bits(0.25f), bits(0.0625f), bits(64), bits(0.5f), 0,
+                                             bits(15.5f), bits(31.5f), bits(0.5f), 0, 0, bits(-1)})
+                                      .chunk(kRwChunkMATX, matrix(4, 5, 6)))
+             .bytes,
+         0,
+         [&](void* out) {
+             Light* l = *static_cast<Light**>(out);
+             RwV3d position{};
+             RwGetLightPosition(l, &position);
+             float values[9] = {RwGetLightRadius(l), l->cone, l->colour[0], l->colour[1], l->colour[2], l->clump_direction.z,
+                                position.x, position.y, position.z};
+             std::string got = std::to_string(RwGetLightType(l)) + " " + std::to_string(RwGetLightState(l)) + " " + floats(values, 9);
+             RwDestroyLight(l);
+             return got;
+         },
+         false},
+    };
+    const std::string expected[] = {
+        "7 8 9 ",
+        "hand",
+        "4: 1 4",
+        "1 254 0 238 255 0 127 238 ",
+        "0 1 0 0 -1 0 0 0 0 0 1 0 5 6 7 1 ",
+        "1.5 -2 3 ",
+        "4 5 640 480 ",
+        "3x2 3 5",
+        "hand 8 frame 1 of 2 texel 131",
+        "12 9 0.5 0.25 0.125 1 0.125 0.5 0.375 ",
+        "2 0.5 50 2 1.5 0.25 -0.5 1 2 3 ",
+        "2 1 3 0.5 15.5 31.5 0.5 -1 4 5 6 ",
+    };
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        alignas(8) uint8_t out[1024];
+        std::memset(out, 0xEE, sizeof out);
+        Reader r(c.file);
+        ASSERT_TRUE(RwFindChunk(r.stream, c.id)) << c.what;
+        ASSERT_EQ(RwReadChunk(r.stream, c.id, out, c.argument), 1) << c.what << " " << RwPeekLastError();
+        EXPECT_EQ(r.stream->position, c.file.size()) << c.what;
+        if (c.writes_back) {
+            const void* object = out;
+            StreamBlock data{};
+            if (c.id == kRwChunkSTNG || c.id == kRwChunkMATX) object = *reinterpret_cast<void**>(out);
+            if (c.id == kRwChunkDATA) {
+                data = *reinterpret_cast<StreamBlock*>(out);
+                object = &data;
+            }
+            EXPECT_EQ(write_chunk(c.id, object, c.id == kRwChunkSTRT ? c.argument : 0), c.file) << c.what;
+            if (c.id == kRwChunkMATX) {
+                std::string got = c.describe(out);
+                RwDestroyMatrix(*reinterpret_cast<Matrix**>(out));
+                EXPECT_EQ(got, expected[i]) << c.what;
+                continue;
+            }
+        }
+        EXPECT_EQ(c.describe(out), expected[i]) << c.what;
+    }
+    EXPECT_EQ(RwTakeLastError(), 0);
+}
+
+// Writing a clump while a caller's tables are current: the clump gathers
+// its own, leaves the caller's alone and reads back whole.
+TEST_F(ChunkFileTest, AClumpWrittenWhileACallersTablesAreCurrentReadsBackWhole) {
+    Clump* original = make_clump();
+    BinaryObjects* callers = RwBeginBinaryObjects();
+    ASSERT_NE(callers, nullptr);
+    std::vector<uint8_t> file = write_chunk(kRwChunkCLUM, original, 0);
+    uint32_t size = RwGetChunkSize(kRwChunkCLUM, original, 0);
+    EXPECT_EQ(callers->materials->count, 0);
+    EXPECT_EQ(callers->clumps->count, 0);
+    EXPECT_EQ(RwGetCurrentBinaryObjects(), callers);
+    RwEndBinaryObjects(callers);
+    EXPECT_EQ(file.size(), size);
+
+    Clump* read = nullptr;
+    ASSERT_EQ(read_first(file, kRwChunkCLUM, &read, 0), 1) << RwPeekLastError();
+    EXPECT_EQ(RwTakeLastError(), 0);   // every polygon found its material
+    EXPECT_EQ(describe(read, 0), describe(original, 0));
+    RwDestroyClump(read);
+    RwDestroyClump(original);
 }
 
 TEST_F(ChunkFileTest, BadTextsRastersAndTexturesAreRefused) {
