@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/rw_camera.h"
+#include "engine/core/rw_camera_update.h"
 #include "engine/core/rw_clump.h"
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_error.h"
@@ -205,6 +206,8 @@ int32_t RwGetVertexScreenPositionThroughCamera(Clump* clump, int32_t index, Came
         return 0;
     }
     RwSyncClumpWorldMatrix(clump);
+    // The view matrix is rebuilt lazily: a fresh or moved camera has a stale one.
+    RwUpdateCameraViewMatrix(camera);
     Matrix to_camera;
     RwMultiplyMatrix(&clump->world, &camera->view_matrix, &to_camera);
     Vertex* v = vertex_of(clump, index);

@@ -101,9 +101,10 @@ int32_t RwPolygonFacesFront(const Polygon* polygon) {
 }
 
 int32_t RwPolygonFacesFrontFloat(const Polygon* polygon) {
-    const Vertex* a = polygon->vertices[0];
-    const Vertex* b = polygon->vertices[1];
-    const Vertex* c = polygon->vertices[2];
+    return RwVerticesFaceFrontFloat(polygon->vertices[0], polygon->vertices[1], polygon->vertices[2]);
+}
+
+int32_t RwVerticesFaceFrontFloat(const Vertex* a, const Vertex* b, const Vertex* c) {
     float ax = static_cast<float>(a->screen_x) - static_cast<float>(b->screen_x);
     float ay = static_cast<float>(a->screen_y) - static_cast<float>(b->screen_y);
     float bx = static_cast<float>(c->screen_x) - static_cast<float>(b->screen_x);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/rw_clump_render.h"
+#include "engine/core/rw_clump_vertex.h"
 #include "engine/core/rw_damage.h"
 #include "engine/core/rw_lighting.h"
 #include "engine/core/rw_plane_tree.h"
@@ -194,6 +195,32 @@ TEST_F(ClumpRenderTest, AnUnchangedCameraTransformsAClumpOnce) {
     RwTranslateMatrix(&nudge, 0.1f, 0, 0, kRwReplace);
     RwTransformClump(clump, &nudge, kRwPostConcat);
     EXPECT_EQ(count_entries(draw_only(clump), user_transform), 1u);
+}
+
+// A vertex seen through a camera before any rendering lands where the
+// next rendering puts it, on a fresh camera and after the camera moved.
+TEST_F(ClumpRenderTest, ScreenPositionsThroughACameraFollowItsMoves) {
+    Clump* clump = plain_cube(1.0f, 0, 0, -5, 1);   // vertex 9 at the cube's centre
+    for (float step : {0.0f, 1.5f, -0.5f}) {
+        RwMoveCameraLocal(camera_, step, 0.25f * step, 0);
+        int32_t x = -1, y = -1, visible = -1;
+        ASSERT_EQ(RwGetVertexScreenPositionThroughCamera(clump, 9, camera_, &x, &y, &visible), 1);
+        draw_only(clump);
+        int32_t rendered_x = -1, rendered_y = -1;
+        ASSERT_EQ(RwGetVertexScreenPosition(clump, 9, &rendered_x, &rendered_y), 1);
+        EXPECT_EQ(x, rendered_x) << step;
+        EXPECT_EQ(y, rendered_y) << step;
+        EXPECT_EQ(visible, 1) << step;
+        if (step == 0.0f) {
+            EXPECT_EQ(x, 160);
+            EXPECT_EQ(y, 120);
+        }
+    }
+    // Turned away, the vertex is behind the camera: not visible.
+    RwTurnCamera(camera_, 180.0f);
+    int32_t x = 0, y = 0, visible = -1;
+    ASSERT_EQ(RwGetVertexScreenPositionThroughCamera(clump, 9, camera_, &x, &y, &visible), 1);
+    EXPECT_EQ(visible, 0);
 }
 
 TEST_F(ClumpRenderTest, ACameraInsideABoxSeesItOverTheWholeViewport) {

@@ -11,6 +11,7 @@
 #include "engine/core/rw_random.h"
 #include "engine/core/rw_value_list.h"
 #include "engine/core/rw_vector.h"
+#include "engine/core/rw_vertex.h"
 #include "tests/engine/core/engine_test_support.h"
 
 namespace {
@@ -82,6 +83,34 @@ TEST(FixedPointTest, ScreenWinding) {
     EXPECT_EQ(RwScreenTriangleFacesFront(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX), 0);
 }
 
+// The exact and the floating-point tests decide alike but where rounding
+// to floats loses the difference between the two products.
+TEST(FixedPointTest, WindingOfThreeVertexRecordsInFloatingPoint) {
+    constexpr int32_t n = INT32_MAX;
+    struct Case {
+        const char* what;
+        int32_t points[3][2];   // first, second, third (16.16)
+        int32_t exact, floating;
+    } cases[] = {
+        {"counter-clockwise", {{10 << 16, 0}, {0, 0}, {0, 10 << 16}}, 1, 1},
+        {"clockwise", {{0, 10 << 16}, {0, 0}, {10 << 16, 0}}, 0, 0},
+        {"collinear", {{0, 0}, {1 << 16, 1 << 16}, {2 << 16, 2 << 16}}, 0, 0},
+        {"products one apart", {{n - 1, n - 2}, {0, 0}, {n, n - 1}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Vertex v[3] = {};
+        for (int i = 0; i < 3; i++) {
+            v[i].screen_x = c.points[i][0];
+            v[i].screen_y = c.points[i][1];
+        }
+        EXPECT_EQ(RwScreenTriangleFacesFront(c.points[0][0], c.points[0][1], c.points[1][0], c.points[1][1],
+                                             c.points[2][0], c.points[2][1]),
+                  c.exact)
+            << c.what;
+        EXPECT_EQ(RwVerticesFaceFrontFloat(&v[0], &v[1], &v[2]), c.floating) << c.what;
+    }
+}
+
 TEST(VectorTest, Operations) {
     RwV3d a{1, 2, 3}, b{4, 5, 6}, out;
     EXPECT_EQ(RwAddVectors(&a, &b, &out)->z, 9.0f);
@@ -125,6 +154,15 @@ TEST(VectorTest, NormaliseKeepsTinyAndHugeVectors) {
     int32_t none[3] = {0, 0, 0};
     EXPECT_EQ(RwNormaliseFixedVector(none), 0);
     RwCloseMathTables();
+}
+
+// Seeded with 1: word 0 = 1, word i = word(i - 1) x 1103515245 + 12345,
+// front at word 3, 310 draws dropped; these are the next draws of that
+// recurrence, worked out apart from the engine's code.
+TEST(RandomTest, AfterSeedOneTheFirstDrawsAreThoseOfTheRecurrence) {
+    RwSeedRandom(1);
+    const int32_t expected[] = {2078917053, 143302914, 1027100827, 1953210302, 755253631};
+    for (int32_t value : expected) EXPECT_EQ(RwRandom(), value);
 }
 
 TEST(RandomTest, SeededSequencesRepeat) {
