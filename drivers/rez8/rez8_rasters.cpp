@@ -63,6 +63,35 @@ bool source_colour(const Raster* source, int32_t x, int32_t y, int* rgb, bool* d
     }
 }
 
+// The renderers let texel 0 through: an opaque colour that matches entry 0
+// takes the nearest of the other entries. One conversion keeps its last
+// answer, as black areas ask for it pixel after pixel.
+struct OpaqueMatch {
+    bool known = false;
+    uint32_t colour = 0;
+    uint8_t index = 0;
+};
+
+uint8_t opaque_index(uint32_t packed, OpaqueMatch* last) {
+    uint8_t index = rez8_device_colour_index(packed);
+    if (index != 0) return index;
+    if (last->known && last->colour == packed) return last->index;
+    int red = static_cast<int>(packed >> 16), green = static_cast<int>((packed >> 8) & 0xff), blue = static_cast<int>(packed & 0xff);
+    int32_t best_distance = INT32_MAX;
+    uint8_t best = 1;
+    for (int i = 1; i < 256; ++i) {
+        const uint8_t* rgb = rez8_palette_rgb(i);
+        int32_t dr = rgb[0] - red, dg = rgb[1] - green, db = rgb[2] - blue;
+        int32_t distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = static_cast<uint8_t>(i);
+        }
+    }
+    *last = {true, packed, best};
+    return best;
+}
+
 Raster* convert_raster(Raster* source, Raster* destination, int32_t flags) {
     if (source == nullptr || destination == nullptr) return nullptr;
     int32_t width = std::max(source->width, 0), height = std::max(source->height, 0);
@@ -79,6 +108,7 @@ Raster* convert_raster(Raster* source, Raster* destination, int32_t flags) {
     for (int i = 0; i < 256; ++i)
         gamma[i] = (flags & kGamma) ? static_cast<uint8_t>(std::lround(255.0 * std::pow(i / 255.0, 0.8))) : static_cast<uint8_t>(i);
     rez8_palette_refresh();
+    OpaqueMatch opaque;
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* out = pixels + static_cast<ptrdiff_t>(y) * stride;
         for (int32_t x = 0; x < width; ++x) {
@@ -100,7 +130,7 @@ Raster* convert_raster(Raster* source, Raster* destination, int32_t flags) {
             }
             uint32_t packed = (static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) |
                               static_cast<uint32_t>(rgb[2]);
-            out[x] = rez8_device_colour_index(packed);
+            out[x] = opaque_index(packed, &opaque);
         }
     }
     // A new destination has no pixels; replace ordinary ones it may have.

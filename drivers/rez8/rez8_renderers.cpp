@@ -66,8 +66,10 @@ int32_t render(Polygon* polygon, int32_t) {
         const Vertex* v = polygon->vertices[i];
         vertices[i] = {v->screen_x, v->screen_y, v->shade[0], v->u, v->v, v->camera_position.z, v->depth};
     }
+    // Immediate-mode lines come to the renderer of their material's kind as
+    // two-vertex polygons, whatever the kind.
     if constexpr (shape_of(kKind) == Shape::kPoints) rez8_draw_points(*target, vertices, count, style);
-    else if constexpr (shape_of(kKind) == Shape::kOutline) rez8_draw_outline(*target, vertices, count, style);
+    else if (shape_of(kKind) == Shape::kOutline || count == 2) rez8_draw_outline(*target, vertices, count, style);
     else rez8_fill_polygon(*target, vertices, count, style);
     return 0;
 }

@@ -183,7 +183,9 @@ TEST_F(Rez8CameraTest, ConvertedRastersBecomePaletteIndexesOrGreyMasks) {
     ASSERT_EQ(table_.convertRaster(&source, &converted, 0), &converted);
     EXPECT_EQ(converted.depth, 8);
     EXPECT_EQ(converted.stride, 4);
-    const uint8_t expected[] = {127, 255, 63, 0, 32, 191};
+    // Black is entry 0 and also entry 64 (red at level 0): texel 0 lets
+    // the background through, so opaque black takes 64.
+    const uint8_t expected[] = {127, 255, 63, 64, 32, 191};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(converted.pixels[(i / 3) * 4 + i % 3], expected[i]) << i;
     std::free(converted.pixels);
     Raster mask{};
@@ -206,9 +208,23 @@ TEST_F(Rez8CameraTest, ConvertedRastersBecomePaletteIndexesOrGreyMasks) {
     paletted.palette_size = 768;
     Raster matched{};
     ASSERT_EQ(table_.convertRaster(&paletted, &matched, 0), &matched);
-    EXPECT_EQ(matched.pixels[0], 0);
+    EXPECT_EQ(matched.pixels[0], 64);
     EXPECT_EQ(matched.pixels[1], 127);
     std::free(matched.pixels);
+    // Dithered or gamma-corrected, and with no other black in the palette,
+    // black still never becomes entry 0: the nearest other entry it is.
+    std::vector<uint8_t> dac = rez8_test::ramp_dac();
+    for (int i : {64, 128, 192}) dac[i * 3 + i / 64 - 1] = 63;   // full red, green, blue
+    vga_set_dac(0, 256, dac.data());
+    rez8_palette_refresh();
+    for (int32_t flags : {0, 1, 2}) {
+        Raster dark{};
+        ASSERT_EQ(table_.convertRaster(&paletted, &dark, flags), &dark);
+        EXPECT_EQ(dark.pixels[0], 65) << flags;   // red at level 1, the first of the nearest
+        EXPECT_EQ(dark.pixels[4 + 1], 65) << flags;
+        std::free(dark.pixels);
+    }
+    rez8_test::use_ramp_palette();
     Raster odd{};
     odd.depth = 4;
     odd.width = odd.height = 1;

@@ -191,6 +191,28 @@ TEST_F(Rez8RenderersTest, PointAndWireKindsDrawVerticesAndOutlines) {
     EXPECT_EQ(at(7, 2), 127);
 }
 
+// The engine's immediate lines reach the renderer of their material's kind
+// as two-vertex polygons: every kind that draws surfaces draws them as
+// lines, in both sets.
+TEST_F(Rez8RenderersTest, TwoVertexPolygonsAreLinesInEveryKindAndSet) {
+    TestPolygon line({corner(2.5, 3.5), corner(12.5, 3.5)}, &material_);
+    line.facet(31 << 16);
+    RwRect everywhere{0, 0, 40, 30};
+    for (bool sorted : {false, true}) {
+        for (int kind : {4, 5, 8, 9, 12, 13, 14, 15, 20, 21, 22, 23}) {
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) camera_->pixel(x, y) = 0;
+            if (sorted) table_.beginRectangle(&everywhere);
+            material_.opacity = kind == 14 || kind == 15 || kind == 22 || kind == 23 ? 128 : 255;
+            draw(kind, line, sorted);
+            EXPECT_EQ(drawn(), 10) << "kind " << kind << (sorted ? " sorted" : "");
+            EXPECT_NE(at(2, 3), 0) << "kind " << kind << (sorted ? " sorted" : "");
+            EXPECT_EQ(at(2, 4), 0) << "kind " << kind << (sorted ? " sorted" : "");
+        }
+    }
+    material_.opacity = 255;
+}
+
 TEST_F(Rez8RenderersTest, TheSortedSetDrawsInsideItsRectanglesAndKeepsTheNearestSurface) {
     TestPolygon nearer({corner(0, 0, 31 << 16, 0, 0, 0x6000000), corner(20, 0, 31 << 16, 0, 0, 0x6000000),
                         corner(20, 20, 31 << 16, 0, 0, 0x6000000), corner(0, 20, 31 << 16, 0, 0, 0x6000000)},
