@@ -11,6 +11,7 @@
 #include "demo/demo_films.h"
 #include "demo/demo_fonts.h"
 #include "demo/demo_install_files.h"
+#include "demo/demo_member_types.h"
 #include "demo/demo_models.h"
 #include "demo/demo_palettes.h"
 #include "demo/demo_patients.h"
@@ -42,7 +43,7 @@ void add_missing_check_files(DemoDrive& drive) {
 }  // namespace
 
 void demo_add_member(DemoDrive& drive, int archive, const std::string& name, std::vector<uint8_t> bytes,
-                     uint8_t type) {
+                     uint8_t type, uint16_t width) {
     if (archive < 0 || archive >= kArchiveCount) {
         drive.errors.push_back("member " + name + " for archive " + std::to_string(archive));
         return;
@@ -51,6 +52,7 @@ void demo_add_member(DemoDrive& drive, int archive, const std::string& name, std
     member.name = name;
     member.bytes = std::move(bytes);
     member.type = type;
+    member.width = width;
     drive.archives[archive].push_back(std::move(member));
 }
 
@@ -91,6 +93,7 @@ bool build_demo_drive(const std::string& root, const std::string& display_driver
     add_demo_films(drive);
     add_demo_career_pictures(drive);
     add_demo_career_films(drive);
+    add_demo_member_types(drive);
     add_demo_catalogues(drive);
     add_demo_patients(drive);
     add_demo_models(drive);

@@ -16,9 +16,9 @@ struct DemoDrive {
     std::vector<std::string> errors;
 };
 
-// Adds a member to an archive.
+// Adds a member to an archive (width: of a pixel-run image).
 void demo_add_member(DemoDrive& drive, int archive, const std::string& name,
-                     std::vector<uint8_t> bytes, uint8_t type = 0);
+                     std::vector<uint8_t> bytes, uint8_t type = 0, uint16_t width = 0);
 // Adds a text member: bytes 32 to 127 only, CR LF after every line, the
 // last included.
 void demo_add_text_member(DemoDrive& drive, int archive, const std::string& name,

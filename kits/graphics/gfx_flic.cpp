@@ -1,5 +1,6 @@
 #include "kits/graphics/gfx_flic.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "kits/graphics/gfx_draw.h"
@@ -13,8 +14,10 @@
 
 struct GfxFlic {
     int handle = -1;
+    bool owns_handle = true;  // false for a film inside an archive's file
     FlicHeader header;
-    int64_t file_length = 0;
+    int64_t start = 0;        // file offset of the film's header
+    int64_t file_length = 0;  // file offset where the film's bytes end
     int next_frame = 0;       // 0-based number of the frame to show next
     int64_t next_offset = 0;  // file offset of its chunk
     FlicImage image;
@@ -27,9 +30,9 @@ namespace {
 // generous slack is not believed.
 uint64_t max_frame_bytes(const FlicHeader& h) { return uint64_t{h.width} * h.height * 2 + 64 * 1024; }
 
-int read_header(int handle, FlicHeader* header) {
+int read_header(int handle, int64_t start, FlicHeader* header) {
     uint8_t bytes[kFlicHeaderSize];
-    if (dos_seek(handle, 0, kDosSeekSet) != 0) return kGfxReadError;
+    if (dos_seek(handle, start, kDosSeekSet) != start) return kGfxReadError;
     int32_t got = dos_read(handle, bytes, sizeof bytes);
     if (got < 0) return kGfxReadError;
     if (!flic_parse_header(bytes, static_cast<size_t>(got), header)) return kGfxBadImage;
@@ -68,7 +71,7 @@ int decode_next(GfxFlic* film) {
 
 void rewind(GfxFlic* film) {
     film->next_frame = 0;
-    film->next_offset = film->header.first_frame;
+    film->next_offset = film->start + film->header.first_frame;
     flic_image_init(&film->image, film->header.width, film->header.height);
 }
 
@@ -91,7 +94,7 @@ void show(GfxFlic* film, int flags) {
 int GfxReadFlicHeader(const char* path, FlicHeader* header) {
     int handle = dos_open(path, kDosRead);
     if (handle < 0) return kGfxReadError;
-    int result = read_header(handle, header);
+    int result = read_header(handle, 0, header);
     dos_close(handle);
     return result;
 }
@@ -102,8 +105,27 @@ GfxFlic* GfxOpenFlic(const char* path) {
     auto* film = new GfxFlic;
     film->handle = handle;
     film->file_length = dos_file_length(handle);
-    if (film->file_length < 0 || read_header(handle, &film->header) != 0 ||
+    if (film->file_length < 0 || read_header(handle, 0, &film->header) != 0 ||
         film->header.first_frame > film->file_length) {
+        GfxCloseFlic(film);
+        return nullptr;
+    }
+    rewind(film);
+    return film;
+}
+
+GfxFlic* GfxOpenFlicMember(int dos_handle, uint32_t byte_budget, uint32_t member_size) {
+    if (dos_handle < 0 || byte_budget < kFlicHeaderSize || member_size < kFlicHeaderSize) return nullptr;
+    auto* film = new GfxFlic;
+    film->handle = dos_handle;
+    film->owns_handle = false;
+    // The budget stands just past the header, at the frames of a film
+    // whose first frame follows its header.
+    film->start = static_cast<int64_t>(byte_budget) - static_cast<int64_t>(kFlicHeaderSize);
+    int64_t length = dos_file_length(dos_handle);
+    film->file_length = std::min<int64_t>(length, film->start + member_size);
+    if (length < 0 || read_header(dos_handle, film->start, &film->header) != 0 ||
+        film->header.first_frame > film->file_length - film->start) {
         GfxCloseFlic(film);
         return nullptr;
     }
@@ -136,6 +158,8 @@ int GfxPlayFlicFrames(GfxFlic* film, int count, int flags) {
     uint64_t due = clock_now_us();
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
+            // No wait for a frame that is not there.
+            if (film->next_frame >= film->header.frames) break;
             due += film->header.frame_us();
             while (clock_now_us() < due) platform_idle();
         }
@@ -150,7 +174,7 @@ int GfxPlayFlicFrames(GfxFlic* film, int count, int flags) {
 
 void GfxCloseFlic(GfxFlic* film) {
     if (film == nullptr) return;
-    if (film->handle >= 0) dos_close(film->handle);
+    if (film->handle >= 0 && film->owns_handle) dos_close(film->handle);
     delete film;
 }
 

@@ -16,6 +16,11 @@ int GfxReadFlicHeader(const char* path, FlicHeader* header);
 // Opens a film positioned before its first frame; null when the file
 // cannot be read or is not a film.
 GfxFlic* GfxOpenFlic(const char* path);
+// A film stored inside a larger file (an archive member), the handle left
+// open at the close. byte_budget is the file offset just past the film's
+// 128-byte header (the member's offset + 128, as the archive reader hands
+// it over); the film reads nothing beyond member_size bytes from its header.
+GfxFlic* GfxOpenFlicMember(int dos_handle, uint32_t byte_budget, uint32_t member_size);
 void GfxGetFlicSize(const GfxFlic* film, int* width, int* height);
 // -1 returns to the first frame; n >= 0 decodes n frames without showing
 // them. 0, or a negative result when the film is broken (kGfxBadImage) or

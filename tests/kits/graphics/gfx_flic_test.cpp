@@ -103,6 +103,12 @@ TEST_F(GfxFlicTest, SeveralFramesArePacedByTheFilmsSpeed) {
     uint64_t took = clock_now_us() - start;
     EXPECT_GE(took, 2 * 50000u);
     EXPECT_LT(took, 2 * 50000u + 5000u);
+    // Asked for more frames than are left, the film ends without a wait.
+    start = clock_now_us();
+    EXPECT_EQ(GfxPlayFlicFrames(film, 100, kGfxKeepPalette), static_cast<int>(film_.frames.size()) - 3);
+    took = clock_now_us() - start;
+    EXPECT_GE(took, (film_.frames.size() - 4) * 50000u);
+    EXPECT_LT(took, (film_.frames.size() - 4) * 50000u + 5000u);
     GfxCloseFlic(film);
 }
 
