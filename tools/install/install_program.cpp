@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "kits/graphics/gfx_modes.h"
 #include "platform/platform.h"
 #include "tools/install/copy_verify.h"
 #include "tools/install/destination.h"
@@ -48,6 +49,10 @@ void init_menus(InstallState* s) {
 
 void tell(const std::string& text) { message_box(text.c_str(), 1); }
 
+// After every reset to text mode the graphics kit takes the mode as its
+// own, so that its state matches the screen.
+void adopt_text_mode() { GfxSetVideoMode(kGfxModeAdopt); }
+
 }  // namespace
 
 void install_state_init(InstallState* state) {
@@ -56,6 +61,7 @@ void install_state_init(InstallState* state) {
     state->target.clear();
     init_menus(state);
     tui_set_program(kInstallProgram);
+    tui_set_after_text_mode(adopt_text_mode);
 }
 
 bool enter_directory(InstallState* state) {

@@ -8,6 +8,7 @@
 namespace {
 
 TuiProgram g_program = {"", "", "", ""};
+void (*g_after_text_mode)() = nullptr;
 
 void put_cell(int x, int y, uint8_t character, uint8_t attribute) {
     if (x < 0 || x >= kTextColumns || y < 0 || y >= kTextRows) return;
@@ -21,7 +22,10 @@ void put_cell(int x, int y, uint8_t character, uint8_t attribute) {
 void set_text_mode() {
     text_screen_reset();
     text_screen_set_active(true);
+    if (g_after_text_mode != nullptr) g_after_text_mode();
 }
+
+void tui_set_after_text_mode(void (*step)()) { g_after_text_mode = step; }
 
 void set_dac_color(int index, int red, int green, int blue) {
     text_screen_set_dac(index, DacColour{static_cast<uint8_t>(red & 63), static_cast<uint8_t>(green & 63),

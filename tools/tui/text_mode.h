@@ -22,8 +22,11 @@ enum : uint8_t {
 };
 
 // Video mode 3: a cleared 80 x 25 colour text screen, which the display
-// shows from now on.
+// shows from now on; then the program's own step, if it set one.
 void set_text_mode();
+// The step every reset to text mode ends with (install lets the graphics
+// kit adopt the mode there); none by default.
+void tui_set_after_text_mode(void (*step)());
 // One of the 16 text colours' DAC values (6-bit components).
 void set_dac_color(int index, int red, int green, int blue);
 // Waits for the next display refresh; here it lets the display catch up.

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
+#include "kits/graphics/gfx_pages.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/install/copy_verify.h"
@@ -92,6 +95,29 @@ TEST_F(InstallTest, ProgressOfStepSevenShows35PercentAndTwentyCells) {
     EXPECT_EQ(cells, 20);
     EXPECT_EQ(cell(11, 17).character, kCharBackground);
     EXPECT_EQ(cell(31, 17).character, ' ');
+}
+
+// Every reset to text mode lets the graphics kit adopt the mode, so that
+// the kit's state (page, position, open virtual page) matches the screen.
+TEST_F(InstallTest, TheGraphicsKitAdoptsEveryTextModeInstallSets) {
+    static InstallState state;
+    install_state_init(&state);
+    uint8_t pixels[16] = {};
+    for (void (*reset)() : {fresh_screen, set_text_mode}) {
+        ASSERT_EQ(GfxSetVideoMode(kGfxMode640x480), kGfxMode640x480);
+        ASSERT_EQ(GfxSetActivePage(1), 0);
+        GfxMoveTo(7, 9);
+        int page = GfxDefineVirtualPage(pixels, sizeof pixels, 4, 4);
+        GfxOpenVirtualPage(page);
+        reset();
+        EXPECT_EQ(GfxGetVideoMode(), kGfxModeText);
+        EXPECT_EQ(GfxGetActivePage(), 0);
+        EXPECT_EQ(GfxGetX(), 0);
+        EXPECT_EQ(GfxGetY(), 0);
+        EXPECT_EQ(GfxGetOpenVirtualPage(), 0);
+        GfxReleaseVirtualPage(page);
+    }
+    tui_set_after_text_mode(nullptr);
 }
 
 TEST_F(InstallTest, CopyIsVerifiedAndRenamed) {
