@@ -9,8 +9,6 @@
 #include "kits/graphics/gfx_modes.h"
 #include "platform/dos_files.h"
 
-int32_t g_standard_colours[kStandardColourCount] = {};
-
 const float kStandardColourRgb[kStandardColourCount][3] = {
     {0.0f, 0.0f, 0.0f},       {0.0f, 0.0f, 0.666f},     {0.0f, 0.666f, 0.0f},     {0.0f, 0.666f, 0.666f},
     {0.666f, 0.0f, 0.0f},     {0.666f, 0.0f, 0.666f},   {0.666f, 0.333f, 0.0f},   {0.666f, 0.666f, 0.666f},

@@ -9,43 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "game/shell/standard_colours.h"
+
 constexpr int kPaletteEntries = 256;
 constexpr int kPaletteBytes = 768;      // 6-bit red, green, blue
 constexpr int kJascEntryBytes = 4;      // red, green, blue, unused
-constexpr int kStandardColourCount = 25;
 constexpr int kPaletteSlotCount = 3;
 
-// Standard colours: the 16 basic ones and 9 of the interface.
-enum StandardColour {
-    kColourBlack = 0,
-    kColourBlue = 1,
-    kColourGreen = 2,
-    kColourCyan = 3,
-    kColourRed = 4,
-    kColourMagenta = 5,
-    kColourBrown = 6,
-    kColourLightGrey = 7,
-    kColourDarkGrey = 8,
-    kColourLightBlue = 9,
-    kColourLightGreen = 10,
-    kColourLightCyan = 11,
-    kColourLightRed = 12,
-    kColourLightMagenta = 13,
-    kColourYellow = 14,
-    kColourWhite = 15,
-    kColourPanelBlue = 16,
-    kColourPanelLilac = 17,
-    kColourTraceOlive = 18,
-    kColourNearBlack = 19,
-    kColourSand = 20,
-    kColourPaper = 21,
-    kColourGreyOlive = 22,
-    kColourDarkBrown = 23,
-    kColourAlarmRed = 24,
-};
-
-// Palette indexes of the standard colours.
-extern int32_t g_standard_colours[kStandardColourCount];
 // The red, green, blue (0 to 1) each standard colour is looked up by.
 extern const float kStandardColourRgb[kStandardColourCount][3];
 

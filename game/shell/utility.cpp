@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/rw_camera_update.h"
+#include "game/shell/standard_colours.h"
 #include "kits/graphics/gfx_delay.h"
+#include "kits/graphics/gfx_draw.h"
 #include "platform/run_time.h"
 
 int32_t g_delay_speed = 0;
@@ -50,3 +53,10 @@ void delay_ms(int milliseconds) {
     auto units = static_cast<int32_t>(static_cast<double>(units_per_second) * milliseconds * 0.001);
     GfxDelay(units);
 }
+
+void clear_screen_rect(int x, int y, int w, int h) {
+    GfxSetColor(g_standard_colours[kColourBlack]);
+    GfxFillRect(x, y, x + w - 1, y + h - 1);
+}
+
+void show_camera(Camera* camera) { RwShowCameraRaster(camera, 0); }

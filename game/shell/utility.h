@@ -22,3 +22,11 @@ int random_int(int a, int b);
 // The calibration behind delay_ms, set by the 2D system's start.
 extern int32_t g_delay_speed;
 void delay_ms(int milliseconds);
+
+struct Camera;
+
+// Fills the screen rectangle (x, y) to (x + w - 1, y + h - 1) in standard
+// colour 0 (black) with the kit's unclipped fill.
+void clear_screen_rect(int x, int y, int w, int h);
+// Copies the camera's damaged raster areas to the display.
+void show_camera(Camera* camera);

@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
+#include "engine/core/rw_camera.h"
+#include "engine/core/rw_damage.h"
+#include "engine/core/rw_engine.h"
+#include "game/shell/standard_colours.h"
+#include "kits/graphics/gfx_draw.h"
+#include "kits/graphics/gfx_modes.h"
 #include "platform/run_time.h"
+#include "platform/vga_screen.h"
 
 TEST(Utility, RandomIntRanges) {
     rt_srand(7);
@@ -57,4 +65,53 @@ TEST(Utility, MinAndMax) {
     EXPECT_EQ(max_int(3, -4), 3);
     EXPECT_EQ(min3_int(3, 1, 2), 1);
     EXPECT_EQ(max3_int(3, 9, 2), 9);
+}
+
+TEST(Utility, ClearScreenRectFillsInStandardBlackUnclipped) {
+    vga_reset();
+    GfxSetVideoMode(kGfxMode640x480);
+    GfxSetColor(7);
+    GfxFillRect(0, 0, 639, 479);
+    GfxSetClipRegion(0, 0, 5, 5);   // the unclipped fill goes past it
+    int32_t saved = g_standard_colours[kColourBlack];
+    g_standard_colours[kColourBlack] = 3;
+    clear_screen_rect(10, 20, 5, 4);
+    g_standard_colours[kColourBlack] = saved;
+    const uint8_t* screen = vga_page_pixels(0);
+    auto at = [&](int x, int y) { return screen[y * 640 + x]; };
+    EXPECT_EQ(at(10, 20), 3);
+    EXPECT_EQ(at(14, 23), 3);
+    EXPECT_EQ(at(15, 20), 7);
+    EXPECT_EQ(at(10, 24), 7);
+    EXPECT_EQ(at(9, 20), 7);
+    GfxResetClipRegion();
+}
+
+namespace {
+
+std::vector<RwRect>& shown_rects() {
+    static std::vector<RwRect> rects;
+    return rects;
+}
+
+}  // namespace
+
+TEST(Utility, ShowCameraHandsTheDamagedAreasToTheDevice) {
+    int32_t status = 0;
+    ASSERT_EQ(RwOpenEngine("NullDevice", &status, 0, nullptr), 1);
+    Camera* camera = RwCreateCamera(64, 48, nullptr);
+    ASSERT_NE(camera, nullptr);
+    RwSetCameraViewport(camera, 0, 0, 64, 48);
+    g_rw_engine->device.showRectangle = [](Camera*, const RwRect* rect, int32_t) { shown_rects().push_back(*rect); };
+    shown_rects().clear();
+    RwDamageCameraRect(camera, 8, 8, 16, 16);
+    show_camera(camera);
+    ASSERT_GE(shown_rects().size(), 2u);
+    const RwRect& first = shown_rects().front();
+    EXPECT_LE(first.x, 8);
+    EXPECT_LE(first.y, 8);
+    EXPECT_GE(first.x + first.width, 24);
+    EXPECT_EQ(shown_rects().back().width, 0);   // the end of the list
+    RwDestroyCamera(camera);
+    RwCloseEngine();
 }
