@@ -114,10 +114,17 @@ void keyboard_pump() {
         g_kbd.char_release_us[scan] = 0;
         if (!g_kbd.physical[scan]) g_kbd.held[scan] = 0;
     }
-    if (g_kbd.handler_installed || g_kbd.repeat_scan == 0) return;
+    if (g_kbd.repeat_scan == 0) return;
     if (g_kbd.next_repeat_us > now) return;
     uint64_t due = (now - g_kbd.next_repeat_us) / kTypematicPeriodUs + 1;
     g_kbd.next_repeat_us += due * kTypematicPeriodUs;
+    if (g_kbd.handler_installed) {
+        // The handler takes the repeated make codes as presses: a key still
+        // held comes back into a table that was cleared meanwhile.
+        g_kbd.held[g_kbd.repeat_scan] = 1;
+        g_kbd.last_scan = g_kbd.repeat_scan;
+        return;
+    }
     // After a stall only a queue's worth matters; the rest would be dropped.
     if (due > kBiosQueueSlots) due = kBiosQueueSlots;
     int key = bios_key_for(g_kbd.repeat_scan);
@@ -157,6 +164,8 @@ void kbd_key_event(uint8_t scan, bool down) {
     if (g_kbd.handler_installed) {
         g_kbd.held[scan] = 1;
         g_kbd.last_scan = scan;
+        g_kbd.repeat_scan = scan;
+        g_kbd.next_repeat_us = clock_now_us() + kTypematicDelayUs;
         return;
     }
     toggle_lock(scan);
@@ -201,7 +210,7 @@ void GfxSetKeyboardHandler(int install) {
     std::memset(g_kbd.held, 0, sizeof g_kbd.held);
     std::memset(g_kbd.char_release_us, 0, sizeof g_kbd.char_release_us);
     g_kbd.last_scan = 0;
-    g_kbd.repeat_scan = 0;
+    // The keyboard's own repeat goes on for a key still held.
 }
 
 bool kbd_handler_installed() { return g_kbd.handler_installed; }

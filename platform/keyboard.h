@@ -32,9 +32,11 @@ constexpr int kScanCount = 128;
 // installed it takes every key: the held-key table and the last scan code
 // change, and the BIOS sees nothing. Otherwise the BIOS does: a press queues
 // a BIOS key (its character from the US layout, shift, ctrl, alt and
-// CapsLock) and the lock keys toggle their states; the last key pressed
-// repeats in the BIOS queue while held (typematic: after 500 ms, 10 a
-// second). A press of a key already down is ignored (the host's own repeat).
+// CapsLock) and the lock keys toggle their states. The last key pressed
+// repeats while held (typematic: after 500 ms, 10 a second), in the BIOS
+// queue or, with the handler installed, as presses the handler takes, so a
+// held key comes back into a table cleared meanwhile. A press of a key
+// already down is ignored (the host's own repeat).
 void kbd_key_event(uint8_t scan, bool down);
 // A character typed on a terminal (which reports no key releases): without
 // the handler it is queued as a BIOS key with its scan code; with the

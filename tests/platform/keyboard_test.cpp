@@ -159,6 +159,57 @@ TEST_F(KeyboardTest, AModifierAloneIsNotAnyKey) {
     }
 }
 
+// Clearing the handler's table (films, the line editor) forgets a key that
+// is still held; the keyboard's repeat brings it back, as on DOS.
+TEST_F(KeyboardTest, AKeyStillHeldComesBackIntoAClearedTableWithTheRepeat) {
+    struct Case {
+        const char* what;
+        int clear_after_ms;   // held this long before the clearing
+        int back_within_ms;   // then back in the table within this
+    } cases[] = {
+        {"cleared at once", 0, 500},
+        {"cleared while repeating", 1230, 100},
+    };
+    for (const Case& c : cases) {
+        kbd_reset();
+        GfxSetKeyboardHandler(1);
+        kbd_key_event(kScanUp, true);
+        wait_ms(c.clear_after_ms);
+        GfxClearKeyStates();
+        EXPECT_EQ(GfxIsKeyDown(kScanUp), 0) << c.what;
+        int waited = 0;
+        while (GfxIsKeyDown(kScanUp) == 0 && waited <= c.back_within_ms) {
+            wait_ms(1);
+            ++waited;
+        }
+        EXPECT_EQ(GfxIsKeyDown(kScanUp), 1) << c.what;
+        EXPECT_LE(waited, c.back_within_ms) << c.what;
+        EXPECT_EQ(GfxGetLastScanCode(), kScanUp) << c.what;
+        // Let go, it stays out of the table.
+        kbd_key_event(kScanUp, false);
+        wait_ms(1000);
+        EXPECT_EQ(GfxIsKeyDown(kScanUp), 0) << c.what;
+    }
+    // The handler taken away and put back (the line editor) while the key is
+    // held: it comes back as well, and the BIOS saw its repeats meanwhile.
+    kbd_reset();
+    GfxSetKeyboardHandler(1);
+    kbd_key_event(kScanA, true);
+    GfxSetKeyboardHandler(0);
+    wait_ms(550);
+    EXPECT_EQ(drain().size(), 1u);   // the repeat at 500 ms
+    GfxSetKeyboardHandler(1);
+    EXPECT_EQ(GfxIsKeyDown(kScanA), 0);
+    wait_ms(100);
+    EXPECT_EQ(GfxIsKeyDown(kScanA), 1);
+    // Only the last key pressed repeats.
+    kbd_key_event(kScanB, true);
+    kbd_key_event(kScanB, false);
+    GfxClearKeyStates();
+    wait_ms(1000);
+    EXPECT_EQ(GfxIsKeyDown(kScanA), 0);
+}
+
 TEST_F(KeyboardTest, LockKeysToggleOnlyWhileTheBiosSeesKeys) {
     tap(kScanCapsLock);
     tap(kScanNumLock);
