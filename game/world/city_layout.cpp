@@ -277,8 +277,10 @@ void place_monuments() {
     for (char wanted : {'B', 'I'})
         for (int k = 0; k < count; ++k) {
             int index = order[k];
+            // 'B' in either case goes along the border; only an upper-case
+            // 'I' goes inside; anything else is not placed.
             char letter = g_monuments[index].name[1];
-            if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+            if (letter == 'b') letter = 'B';
             if (letter != wanted) continue;
             if (wanted == 'B')
                 place_border_monument(index);

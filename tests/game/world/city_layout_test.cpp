@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -115,9 +116,18 @@ TEST_F(CityLayoutTest, QuarterSizesAndJitterAreFittedToTheBlocks) {
     generate(kEpoch);
     EXPECT_EQ(g_operation_config.quarter_size_x, 96);  // step 16
     EXPECT_EQ(g_operation_config.quarter_size_z, 80);
-    EXPECT_EQ(g_layout_grid[1][0].x, 16);
     EXPECT_FLOAT_EQ(city->bounds[2], 192.0f);
     EXPECT_EQ(g_operation_config.layout_jitter, 41);
+    // The lattice steps by 16: the quarter line and the city's edges stay
+    // where the step puts them (the edges 2 units in); points between them
+    // move by the jitter at most.
+    for (int j = 0; j <= 10; ++j) {
+        EXPECT_EQ(g_layout_grid[0][j].x, 2) << j;
+        EXPECT_EQ(g_layout_grid[6][j].x, 96) << j;
+        EXPECT_EQ(g_layout_grid[12][j].x, 190) << j;
+    }
+    for (int i = 0; i <= 12; ++i) EXPECT_EQ(g_layout_grid[i][0].z, 2) << i;
+    EXPECT_LE(std::abs(g_layout_grid[1][0].x - 16), 41);
 
     configure({3, 4, 60, 80, 50, 0, 0, 1, 1});
     generate(kEpoch);
@@ -269,6 +279,25 @@ TEST_F(CityLayoutTest, MonumentsFillTheQuartersInOrderAndTooLargeOnesUseThemUp) 
         }
     EXPECT_EQ(used, 2);
     EXPECT_EQ(attached, 1);
+}
+
+// The second letter of a monument's name: "B" in either case along the
+// border, "I" as written inside a quarter, anything else not placed.
+TEST_F(CityLayoutTest, TheSecondLetterOfTheNameSaysWhereAMonumentGoes) {
+    monuments({"xbborder 10 10 1", "xiinside 10 10 1", "xIinside 10 10 1", "xQnowhere 10 10 1"});
+    for (int64_t second : {kEpoch, kEpoch + 1, kEpoch + 2}) {
+        generate(second);
+        EXPECT_EQ(g_monuments[0].placed, 1) << second;
+        EXPECT_NE(g_monuments[0].side, 4) << second;
+        EXPECT_EQ(g_monuments[1].placed, 0) << second;
+        EXPECT_EQ(g_monuments[2].placed, 1) << second;
+        EXPECT_EQ(g_monuments[2].side, 4) << second;
+        EXPECT_EQ(g_monuments[3].placed, 0) << second;
+        int used = 0;
+        for (int qx = 0; qx < 2; ++qx)
+            for (int qz = 0; qz < 2; ++qz) used += g_quarter_has_monument[qx][qz];
+        EXPECT_EQ(used, 2) << second;
+    }
 }
 
 TEST_F(CityLayoutTest, OnlyFourWellFormedMonumentLinesAreRead) {
