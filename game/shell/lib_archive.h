@@ -38,7 +38,7 @@ struct LibEntry {
     uint32_t size;
     uint8_t type;
     uint8_t reserved;
-    uint16_t width;
+    uint16_t width;  // of a pixel-run image, in pixels (kits/graphics/pixel_runs.h)
 };
 
 // Opens an archive read-only and reads block 0; the handle, or 0.

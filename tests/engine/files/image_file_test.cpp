@@ -80,11 +80,17 @@ TEST_F(ImageTest, BmpEveryDepth) {
         {"top-down", {.width = 1, .height = -2, .bits = 24, .pixels = {1, 2, 3, 0, 4, 5, 6, 0}}, 24, {3, 2, 1}},
     };
     for (const Case& c : cases) {
-        Raster* r = read("depth.bmp", bmp_file(c.layout));
-        ASSERT_NE(r, nullptr) << c.what;
-        EXPECT_EQ(r->depth, c.depth) << c.what;
-        EXPECT_EQ(std::vector<uint8_t>(row(r, 0), row(r, 0) + c.top_row.size()), c.top_row) << c.what;
-        RwDestroyRaster(r);
+        // Today's tools write the same rows after a 124-byte header.
+        for (uint32_t info_size : {40u, 124u}) {
+            if (c.layout.os2 && info_size != 40) continue;
+            BmpLayout layout = c.layout;
+            layout.info_size = info_size;
+            Raster* r = read("depth.bmp", bmp_file(layout));
+            ASSERT_NE(r, nullptr) << c.what << " " << info_size;
+            EXPECT_EQ(r->depth, c.depth) << c.what << " " << info_size;
+            EXPECT_EQ(std::vector<uint8_t>(row(r, 0), row(r, 0) + c.top_row.size()), c.top_row) << c.what << " " << info_size;
+            RwDestroyRaster(r);
+        }
     }
 }
 
