@@ -10,6 +10,7 @@
 #include "demo/demo_cursor.h"
 #include "demo/demo_films.h"
 #include "demo/demo_fonts.h"
+#include "demo/demo_ideas.h"
 #include "demo/demo_install_files.h"
 #include "demo/demo_member_types.h"
 #include "demo/demo_models.h"
@@ -97,6 +98,7 @@ bool build_demo_drive(const std::string& root, const std::string& display_driver
     add_demo_catalogues(drive);
     add_demo_patients(drive);
     add_demo_models(drive);
+    add_demo_ideas(drive);
     add_demo_cursor(drive);
     demo_write_install_files(drive);  // keep last: copies the brain film
     // --- end of writers ---

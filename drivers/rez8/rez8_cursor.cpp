@@ -239,7 +239,10 @@ void rez8_cursor_read(int32_t* x, int32_t* y, int32_t* buttons) {
     }
     *x = px;
     *y = py;
-    *buttons = static_cast<int32_t>(pressed & 7);
+    // The game reads the first button as 2 and the second as 8 (the third
+    // as 32), as a DOS mouse driver reports buttons going down.
+    *buttons = static_cast<int32_t>((pressed & 1 ? kRez8FirstButton : 0) | (pressed & 2 ? kRez8SecondButton : 0) |
+                                    (pressed & 4 ? kRez8ThirdButton : 0));
 }
 
 void rez8_cursor_hide() {

@@ -26,7 +26,8 @@ bool rez8_cursor_set_shape(const Raster* shape);
 void rez8_cursor_set_clip(int32_t x, int32_t y, int32_t width, int32_t height);
 void rez8_cursor_move(int32_t x, int32_t y);
 // Reads the pointer: position (clamped to the clip window) and buttons
-// (bit 0 left, bit 1 right, bit 2 middle); a shown cursor follows it.
+// (2 left, 8 right, 32 middle, as kRez8FirstButton...); a shown cursor
+// follows it.
 void rez8_cursor_read(int32_t* x, int32_t* y, int32_t* buttons);
 void rez8_cursor_hide();
 void rez8_cursor_show();

@@ -22,7 +22,8 @@
 // - Mouse positions in controls 1041 to 1054 are those of the cursor
 //   shape's top-left corner; the pointer's hot spot lies kRez8CursorHotSpot
 //   pixels right of and below it. Shape pixels of value 0 are see-through;
-//   without a shape the driver shows its own arrow.
+//   without a shape the driver shows its own arrow. Buttons read as 2 for
+//   the first (left) button, 8 for the second and 32 for the third.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ constexpr int32_t kRez8TextureSize = 64;      // texels across and down one fram
 constexpr int32_t kRez8MaxPolygonVertices = 32;
 constexpr int kRez8CursorHotSpot = 24;
 constexpr int kRez8ShadeLevels = 32;          // shades 0 .. 31.0, one table each
+constexpr int32_t kRez8FirstButton = 2;
+constexpr int32_t kRez8SecondButton = 8;
+constexpr int32_t kRez8ThirdButton = 32;
 
 // Control codes beyond the engine's (Part of the device contract).
 enum : int32_t {

@@ -19,6 +19,11 @@ enum : int {
     kKeyCursorLeft = '>', // from read_key_char
     kKeyCursorRight = '?',
     kKeyF1 = '!',
+    kKeyF3 = '#',
+    kKeyF4 = '$',
+    kKeyF5 = '%',
+    kKeyF6 = '&',
+    kKeyF8 = '(',
     kKeyF9 = ')',
     kKeyF10 = '*',
     kKeyF11 = '<',
@@ -42,6 +47,10 @@ struct KeyState {
     int16_t saved_num_lock;
 };
 extern KeyState g_keys;
+
+// Mouse buttons as the device reports them: the first (left) button 2,
+// the second 8.
+enum : int32_t { kMouseFirstButton = 2, kMouseSecondButton = 8 };
 
 // Mouse and direction state, read from the device and the keys.
 struct InputState {

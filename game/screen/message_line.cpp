@@ -15,7 +15,11 @@ namespace {
 
 constexpr int kScrollStepMs = 3;
 
+char g_last_info_line[kInfoLineMaxChars + 1] = "";
+
 }  // namespace
+
+const char* last_info_line() { return g_last_info_line; }
 
 void make_info_buffer() {
     const LayoutRect& line = g_panel_layout.info_line;
@@ -30,6 +34,8 @@ void make_info_buffer() {
 void free_info_buffer() { free_offscreen_page(&g_info_page); }
 
 void show_info_line(const char* text) {
+    std::strncpy(g_last_info_line, text, kInfoLineMaxChars);
+    g_last_info_line[kInfoLineMaxChars] = '\0';
     if (g_display_mode != 0 || !g_info_page.made) return;
     const LayoutRect& line = g_panel_layout.info_line;
     int w = line.width, h = line.height;

@@ -15,6 +15,7 @@
 #include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
+#include "game/shell/idea_records.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/utility.h"
 #include "kits/graphics/gfx_delay.h"
@@ -53,7 +54,7 @@ void start_system(int mode) {
     attach_keyboard_handler();
 
     clear_text_slots();
-    // The inventory is emptied here once the world's inventory exists.
+    clear_inventory();
 
     if (g_input_device == 1) init_joystick();
     init_cursor();

@@ -19,9 +19,14 @@ struct PanelLayout {
     LayoutRect view_window;  // the 3D window
     LayoutRect info_line;    // the scrolling message line
     LayoutRect idea_box;
+    // The base name of the Ideas screen's picture (".pcx" in ima.lib), and
+    // three words the layout record has always carried after it.
+    char idea_picture[9];
+    int16_t idea_flags[3];
 };
 extern PanelLayout g_panel_layout;
-constexpr PanelLayout kDefaultPanelLayout = {{20, 20, 400, 300}, {20, 409, 400, 51}, {460, 30, 160, 160}};
+constexpr PanelLayout kDefaultPanelLayout = {
+    {20, 20, 400, 300}, {20, 409, 400, 51}, {460, 30, 160, 160}, "ideasnet", {1, 1, 0}};
 
 // The kit's mode numbers the game uses.
 constexpr int kVideoModeAdopt = -1;

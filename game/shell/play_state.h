@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct ApartmentRecord;
+
 // Which world the player is in; 6 while a dialog is up during play, which
 // pauses the timed game logic and the operation clock.
 enum GameMode : int32_t {
@@ -14,6 +16,9 @@ enum GameMode : int32_t {
     kGameModePaused = 6,
 };
 extern int32_t g_game_mode;
+// The game mode in force under the Ideas or map screen while one runs, -1
+// otherwise.
+extern int32_t g_mode_under_overlay;
 
 // 1 in the laboratory (where every play cycle starts), 0 in the city.
 extern int16_t g_in_laboratory;
@@ -26,3 +31,16 @@ extern int16_t g_display_mode;
 // 1 while the laboratory's practice operation runs: its end records
 // nothing in the career.
 extern int16_t g_simulator_run;
+
+// The apartment and room the player is in (none and 0 in the streets).
+extern ApartmentRecord* g_current_apartment;
+extern int16_t g_current_room;
+// Where the player stepped into the current apartment from the street
+// (x, y, z): the player's place in the city while inside.
+extern float g_city_return_position[3];
+
+// Set when the play cycle's loop is to end; every loop inside it stops.
+extern int16_t g_leave_cycle;
+
+// 1 when the cheat switch was given on the command line; never cleared.
+extern int16_t g_cheat_mode;

@@ -14,11 +14,14 @@
 #include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
+#include "game/shell/idea_records.h"
+#include "game/shell/play_state.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
 #include "game/shell/utility.h"
 #include "game/world/catalogues.h"
 #include "game/world/engine_start.h"
+#include "game/world/ideas_screen.h"
 #include "platform/platform.h"
 #include "platform/run_time.h"
 #include "platform/text_screen.h"
@@ -27,7 +30,6 @@
 
 PlayCycleStages g_stages = {};
 int16_t g_quit_program = 0;
-int16_t g_cheat_mode = 0;
 int16_t g_scene_archive = 0;
 
 namespace {
@@ -66,6 +68,11 @@ void reset_play_cycle() {
     g_tick_count = 0;
     g_tick_guard = 0;
     g_quit_program = 0;
+    g_leave_cycle = 0;
+    g_idea_count = 0;
+    g_current_apartment = nullptr;
+    g_current_room = 0;
+    g_mode_under_overlay = -1;
 }
 
 void set_cycle_defaults() {
@@ -75,8 +82,8 @@ void set_cycle_defaults() {
 
 // The stages in opening order. Each flag is set right after the last step it
 // covers (the system stage's before it: its undo undoes what was made).
-// Stages whose parts are still to come join at their places: monsters,
-// agents, ideasScreen, roomTextures after the dictionary. The cycle defaults
+// Stages whose parts are still to come join at their places: monsters and
+// agents before the Ideas screen, roomTextures after it. The cycle defaults
 // will also give the motion table and the material presets their values.
 void open_play_cycle() {
     check_heap();
@@ -105,11 +112,18 @@ void open_play_cycle() {
     RwSetTextureSearchMode(2);
     RwPushTextureDictionary();
     g_stages.dictionary = 1;
+
+    open_ideas_screen();
+    g_stages.ideasScreen = 1;
 }
 
 // Undoes the open stages in reverse order. Each flag is cleared before its
 // undo step, so a fatal error inside one never repeats it.
 void close_play_cycle() {
+    if (g_stages.ideasScreen) {
+        g_stages.ideasScreen = 0;
+        close_ideas_screen();
+    }
     if (g_stages.dictionary) {
         g_stages.dictionary = 0;
         RwPopTextureDictionary();

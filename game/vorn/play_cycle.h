@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/shell/play_state.h"  // g_cheat_mode
+
 // One flag a stage, 1 while it is open, in opening order.
 struct PlayCycleStages {
     int16_t archives;
@@ -19,7 +21,6 @@ struct PlayCycleStages {
 
 extern PlayCycleStages g_stages;
 extern int16_t g_quit_program;
-extern int16_t g_cheat_mode;
 extern int16_t g_scene_archive;
 
 void scan_cheat_switch(int argc, char** argv);

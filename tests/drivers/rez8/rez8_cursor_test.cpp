@@ -101,7 +101,13 @@ TEST_F(Rez8CursorTest, PositionsAreTheShapesCornerTheHotSpotLyingTwentyFourPixel
     Reading r = read();
     EXPECT_EQ(r.x, 200 - kRez8CursorHotSpot);
     EXPECT_EQ(r.y, 120 - kRez8CursorHotSpot);
-    EXPECT_EQ(r.buttons, 2);
+    EXPECT_EQ(r.buttons, kRez8SecondButton);  // the right button
+    mouse_button_event(0, true);
+    mouse_button_event(2, true);
+    EXPECT_EQ(read().buttons, kRez8FirstButton | kRez8SecondButton | kRez8ThirdButton);
+    mouse_button_event(0, false);
+    mouse_button_event(1, false);
+    mouse_button_event(2, false);
     move(10, 20);
     int mx = 0, my = 0;
     uint32_t buttons = 0;

@@ -1,0 +1,75 @@
+#include "game/world/idea_panels.h"
+
+#include <gtest/gtest.h>
+
+#include "game/screen/tick.h"
+#include "game/world/inventory.h"
+#include "tests/game/world/operation_screen.h"
+
+TEST(IdeaPanels, ProximityBarsGrowNearTheDoor) {
+    struct Case {
+        double distance;
+        int bars;
+    };
+    // A city whose diagonal is 200 units.
+    const Case cases[] = {{0.0, 12}, {5.0, 12}, {9.99, 11}, {10.0, 10}, {12.0, 10},
+                          {50.0, 6}, {99.0, 1}, {100.0, 0}, {150.0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(proximity_bar_count(c.distance, 200.0), c.bars) << c.distance;
+    EXPECT_EQ(proximity_bar_count(5.0, 0.0), 0);
+}
+
+TEST(IdeaPanels, TheProgressBarLightsATenthOfTheScoreRoundedUp) {
+    struct Case {
+        double score;
+        int lit;
+    };
+    const Case cases[] = {{0.0, 0}, {0.01, 1}, {10.0, 1}, {10.5, 2}, {55.0, 6}, {99.99, 10}, {100.0, 10},
+                          {100.0000001, 10}};
+    for (const Case& c : cases) EXPECT_EQ(progress_segments(c.score), c.lit) << c.score;
+}
+
+using IdeaPanelsTest = OperationScreenTest;
+
+TEST_F(IdeaPanelsTest, InventoryDotsShowSolvedIdeasAndTheSelection) {
+    set_up_ideas();
+    catch_idea(0);
+    catch_idea(1);
+    catch_idea(2);
+    g_ideas[1].solved = 1;
+    g_selected_slot = 1;
+    g_proximity_countdown = 0;
+    draw_inventory_panel();
+    // The panel page's row 4 lands on screen line 277 - 12 + 4.
+    constexpr int kDots = 269, kLeft = 459;
+    EXPECT_EQ(pixel(kLeft + 10, kDots), colour(kColourRed));
+    EXPECT_EQ(pixel(kLeft + 32, kDots), colour(kColourGreen));
+    EXPECT_EQ(pixel(kLeft + 54, kDots), colour(kColourRed));
+    EXPECT_EQ(pixel(kLeft + 76, kDots), colour(kColourBlack));
+    EXPECT_EQ(pixel(kLeft + 32, kDots + 7), colour(kColourYellow));  // the mark under slot 1
+    EXPECT_EQ(pixel(kLeft + 10, kDots + 7), colour(kColourBlack));
+    // No scan running: the bars above stay black even with Ideas carried.
+    for (int y = 239; y < 264; ++y)
+        for (int x = kLeft; x < kLeft + 153; ++x) ASSERT_EQ(pixel(x, y), colour(kColourBlack)) << x << "," << y;
+    EXPECT_EQ(g_proximity_panel_due, 0);
+}
+
+TEST_F(IdeaPanelsTest, TheProgressBarAndTheCountersDrawOnlyInTheControlPanelLayout) {
+    g_ideas_score = 35.0;
+    draw_progress_bar();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(pixel(600, 345 - 2 * i), colour(i < 4 ? kColourYellow : kColourBlack)) << i;
+
+    g_display_mode = 1;
+    g_ideas_score = 100.0;
+    draw_progress_bar();
+    EXPECT_EQ(pixel(600, 345 - 2 * 9), colour(kColourBlack));
+    g_scan_charges = 88;
+    draw_scan_charges();
+    for (int y = 289; y <= 313; ++y)
+        for (int x = 559; x <= 591; ++x) ASSERT_EQ(pixel(x, y), colour(kColourBlack));
+    g_display_mode = 0;
+    draw_scan_charges();
+    int lit = 0;
+    for (int y = 289; y <= 313; ++y)
+        for (int x = 559; x <= 591; ++x) lit += pixel(x, y) == colour(kColourYellow);
+    EXPECT_GT(lit, 10);
+}
