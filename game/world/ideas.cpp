@@ -27,7 +27,10 @@ constexpr int kTextSlot = 0;
 constexpr int kShufflesPerTemplate = 5;
 constexpr int kCounterTop = 9;
 
-int16_t exhibit_size(int value) { return static_cast<int16_t>(value == 0 ? kDefaultExhibitSize : value); }
+int16_t exhibit_size(int value) {
+    auto size = static_cast<int16_t>(value);
+    return size == 0 ? static_cast<int16_t>(kDefaultExhibitSize) : size;
+}
 
 bool same_quarter(const IdeaRecord& idea) {
     return g_city != nullptr && g_city->current_row == idea.quarter_row &&

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "game/screen/cursor.h"
 #include "game/screen/message_line.h"
 #include "game/screen/pictures.h"
+#include "game/shell/fatal_error.h"
 #include "game/shell/sound.h"
 #include "game/shell/utility.h"
 #include "game/world/inventory.h"
@@ -21,6 +23,7 @@
 #include "kits/sound/sound_kit.h"
 #include "platform/frame_capture.h"
 #include "tests/game/world/operation_screen.h"
+#include "tests/support/fatal_report.h"
 
 namespace {
 
@@ -351,4 +354,42 @@ TEST_F(IdeasScreenTest, APlayerSolvesAnIdeaByClicks) {
         EXPECT_TRUE(std::filesystem::exists(captures / name)) << name;
     }
     unsetenv("DALVEK_CAPTURE_DIR");
+}
+
+using IdeasScreenDeathTest = IdeasScreenTest;
+
+TEST_F(IdeasScreenDeathTest, AMissingPuzzlePictureIsFatalError2) {
+    close_ideas_screen();
+    std::strcpy(g_panel_layout.idea_picture, "nothere");
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            std::atexit([] { std::fprintf(stderr, "detail=%s\n", fatal_error_last_detail()); });
+            open_ideas_screen();
+        },
+        testing::ExitedWithCode(0), "detail=nothere\\.pcx(.|\n)*screen: \\[Error opening PCX file\\.\\]");
+}
+
+TEST_F(IdeasScreenTest, AnIdeaWithoutItsTextureStillShowsItsMesh) {
+    IdeaRecord& idea = caught_idea(2);
+    idea.number = 999;  // no "999.rwo" in ide.lib
+    show_selected_idea();
+    ASSERT_NE(idea_mesh(), nullptr);
+    EXPECT_EQ(RwGetPolygonTexture(RwFindClumpPolygonByTag(idea_mesh(), 0)), nullptr);
+}
+
+TEST_F(IdeasScreenTest, XSolvesOnlyInCheatMode) {
+    for (int16_t cheat : {0, 1}) {
+        g_cheat_mode = cheat;
+        clear_inventory();
+        IdeaRecord& idea = caught_idea(3);
+        Script script;
+        script.at = 200;
+        script.tap(kScanX);
+        script.at += 200;
+        script.tap(kScanF3);
+        script.load();
+        run_ideas_screen();
+        EXPECT_EQ(idea.solved, cheat);
+    }
 }
