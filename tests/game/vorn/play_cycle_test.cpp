@@ -65,6 +65,7 @@ TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     EXPECT_EQ(g_stages.register_, 1);
     EXPECT_EQ(g_stages.system, 1);
     EXPECT_EQ(g_stages.dictionary, 1);
+    EXPECT_EQ(g_stages.ideasScreen, 1);
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_NE(archive_handle(i), 0) << archive_name(i);
     EXPECT_GE(g_scene_archive, kArchiveVsg0);
     EXPECT_LE(g_scene_archive, kArchiveVsg0 + 3);
@@ -74,6 +75,7 @@ TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     EXPECT_EQ(g_stages.register_, 0);
     EXPECT_EQ(g_stages.system, 0);
     EXPECT_EQ(g_stages.dictionary, 0);
+    EXPECT_EQ(g_stages.ideasScreen, 0);
     EXPECT_TRUE(std::filesystem::exists(current.path() / "albo.dat"));  // the register is saved
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_EQ(archive_handle(i), 0);
     close_play_cycle();  // nothing open: nothing to do

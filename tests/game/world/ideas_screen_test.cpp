@@ -348,7 +348,16 @@ TEST_F(IdeasScreenTest, APlayerSolvesAnIdeaByClicks) {
     EXPECT_EQ(g_puzzle_open, 0);
     // The key pictures are back as the 3D view has them.
     EXPECT_NE(pixel(30, 360), pixel(175, 360));
-    for (int i = 1; i <= 5; ++i) {
+    // With the Ideas gone from the inventory the box says so.
+    remove_inventory_slot(0);
+    remove_inventory_slot(0);
+    const LayoutRect& box = g_panel_layout.idea_box;
+    int text = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) text += pixel(x, y) == colour(kColourYellow);
+    EXPECT_GT(text, 50);
+    frame_capture_request();
+    for (int i = 1; i <= 6; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%04d.png", i);
         EXPECT_TRUE(std::filesystem::exists(captures / name)) << name;
