@@ -18,7 +18,6 @@ const char* const kLevelNames[] = {"Student", "Assistant", "Professor", "Guru"};
 
 constexpr int kTitleX = 320;
 constexpr int kTitleY = 395;
-constexpr int kLeftButton = 1;
 
 }  // namespace
 
@@ -89,14 +88,14 @@ void clear_message_band() { clear_area(41, 301, 600, 337); }
 
 void LeftClicks::start() {
     read_mouse();
-    held = g_input.mouse_buttons & kLeftButton;
+    held = g_input.mouse_buttons & kMouseFirstButton;
 }
 
 int LeftClicks::next(int* x, int* y) {
     handle_common_key(poll_key());
     read_mouse();
     platform_idle();
-    int32_t now = g_input.mouse_buttons & kLeftButton;
+    int32_t now = g_input.mouse_buttons & kMouseFirstButton;
     int clicked = now && !held ? 1 : 0;
     held = now;
     *x = g_input.mouse_x;

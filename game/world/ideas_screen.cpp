@@ -7,6 +7,7 @@
 #include "engine/core/rw_damage.h"
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_scene.h"
+#include "game/screen/common_keys.h"
 #include "game/screen/cursor.h"
 #include "game/screen/input.h"
 #include "game/screen/pictures.h"
@@ -27,7 +28,6 @@
 PuzzleResources g_puzzle;
 int16_t g_puzzle_open = 0;
 void (*g_due_work_hook)() = nullptr;
-void (*g_common_key_hook)(int key) = nullptr;
 
 namespace {
 
@@ -118,7 +118,7 @@ void run_ideas_screen() {
     while (key != kKeyF3 && !g_leave_cycle) {
         handle_puzzle_click();
         if (g_due_work_hook != nullptr) g_due_work_hook();
-        if (g_common_key_hook != nullptr) g_common_key_hook(key);
+        handle_common_key(key);
         if (g_leave_cycle) break;
         if (key == kKeyF5) {
             show_other_idea(kStepPrevious);

@@ -18,12 +18,10 @@ struct IdeaRecord;
 // 1 while the screen runs.
 extern int16_t g_puzzle_open;
 
-// The frame loop's work that every screen loop of an operation runs each
-// pass: the periodic refresh of due work (panels, agents, monsters, the end
-// test) and the keys every screen shares (help, volume, music and effects,
-// brain film, pause). The frame loop sets them; null runs nothing.
+// The periodic refresh of due work (panels, agents, monsters, the end test)
+// that every screen loop of an operation runs each pass. It comes with the
+// frame loop, which sets it here; null runs nothing.
 extern void (*g_due_work_hook)();
-extern void (*g_common_key_hook)(int key);
 
 constexpr int kPuzzlePageWidth = 400;
 constexpr int kPuzzlePageHeight = 330;

@@ -14,6 +14,7 @@
 #include "engine/core/rw_texture_coords.h"
 #include "game/screen/cursor.h"
 #include "game/screen/message_line.h"
+#include "game/screen/panels_2d.h"
 #include "game/screen/pictures.h"
 #include "game/shell/fatal_error.h"
 #include "game/shell/sound.h"
@@ -401,4 +402,17 @@ TEST_F(IdeasScreenTest, XSolvesOnlyInCheatMode) {
         run_ideas_screen();
         EXPECT_EQ(idea.solved, cheat);
     }
+}
+
+TEST_F(IdeasScreenTest, TheKeysEveryScreenSharesWorkOnThePuzzle) {
+    caught_idea(2);
+    g_brain_film_frames = 1;
+    Script script;
+    script.at = 200;
+    script.tap(kScanB);
+    script.at += 100;
+    script.tap(kScanF3);
+    script.load();
+    run_ideas_screen();
+    EXPECT_EQ(g_brain_film_frames, 0);
 }
