@@ -416,3 +416,20 @@ TEST_F(IdeasScreenTest, TheKeysEveryScreenSharesWorkOnThePuzzle) {
     run_ideas_screen();
     EXPECT_EQ(g_brain_film_frames, 0);
 }
+
+TEST_F(IdeasScreenTest, AHeldButtonStepsOnceAndAgainWhenThePointerComesBack) {
+    IdeaRecord& idea = caught_idea(4);
+    idea.counter[1] = 3;
+    int plus_x = wx() + 78, plus_y = puzzle_row_top(4, 1) + 12;
+    Script script;
+    script.add(200, ScriptEvent::kMouseMove, plus_x, plus_y);
+    script.add(210, ScriptEvent::kButton, 0, 1);                      // held for a second: one step
+    script.add(1200, ScriptEvent::kMouseMove, plus_x - 30, plus_y);   // off the button, still held
+    script.add(1500, ScriptEvent::kMouseMove, plus_x, plus_y);        // back on it: one more
+    script.add(2000, ScriptEvent::kButton, 0, 0);
+    script.add(2200, ScriptEvent::kPress, kScanF3);
+    script.add(2250, ScriptEvent::kRelease, kScanF3);
+    script.load();
+    run_ideas_screen();
+    EXPECT_EQ(idea.counter[1], 5);
+}
