@@ -34,7 +34,7 @@ extern int16_t g_simulator_run;
 
 // The apartment and room the player is in (none and 0 in the streets).
 extern ApartmentRecord* g_current_apartment;
-extern int16_t g_current_room;
+extern int32_t g_current_room;
 // Where the player stepped into the current apartment from the street
 // (x, y, z): the player's place in the city while inside.
 extern float g_city_return_position[3];

@@ -64,9 +64,9 @@ bool city_diagonal(double* diagonal) {
     return true;
 }
 
-// The door of the Idea's apartment in the city. The apartment records come
-// with the rooms; until they carry their door position here, no Idea has a
-// door to measure from and its bars stay dark.
+// The door of the Idea's apartment in the city (the apartment record's
+// door position). The apartment records come with the rooms; until they
+// are read here, no Idea has a door to measure from and its bars stay dark.
 bool idea_door_position(const IdeaRecord& idea, float* x, float* z) {
     (void)idea;
     (void)x;

@@ -13,6 +13,7 @@
 
 #include "demo/demo_drive.h"
 #include "game/screen/palettes.h"
+#include "game/screen/tick.h"
 #include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
 #include "game/shell/lib_archive.h"
@@ -28,6 +29,7 @@
 #include "platform/run_time.h"
 #include "platform/test_mode.h"
 #include "platform/text_screen.h"
+#include "platform/timer.h"
 #include "platform/vga_screen.h"
 #include "tests/support/temp_folder.h"
 
@@ -39,6 +41,8 @@ protected:
         test_mode_load_script({});
         kbd_reset();
         pointer_reset();
+        timer_install();
+        timer_set_callback(tick_idle, kTickDivisor);
         std::filesystem::copy_file(DALVEK_REZ8_DRIVER, current.path() / "REZ8DDOS.rwd");
         dos_map_drive(3, current.str());
         dos_set_drive(3);
@@ -46,6 +50,9 @@ protected:
         g_data_drive = 'D';
         lib_reset_cache();
         open_play_cycle();
+        // The city's ticks, as entering the city sets them: keys are seen
+        // released and pressed again through them.
+        timer_set_callback(tick_city, kTickDivisor);
 
         set_kept_palette(kKeptVorn);
         GfxClearPage();
@@ -62,6 +69,7 @@ protected:
     }
     void TearDown() override {
         close_play_cycle();
+        timer_remove();
         g_display_mode = -1;
         g_game_mode = 0;
         g_in_laboratory = 1;
