@@ -54,6 +54,10 @@ void laboratory_work(int32_t t) {
 // The Ideas and monsters of the city step here in game mode 1 once their
 // ticks exist; until then only the flags and counters run.
 void city_work(int32_t t) {
+    if (g_game_mode == kGameModeCity) {
+        if (g_tick_idea_agents) g_tick_idea_agents();
+        if (g_tick_monsters) g_tick_monsters();
+    }
     if (t % 3 == 0) {
         raise(&g_shot_step_due);
         raise(&g_hit_step_due);
@@ -76,6 +80,9 @@ void city_work(int32_t t) {
 }
 
 }  // namespace
+
+void (*g_tick_idea_agents)() = nullptr;
+void (*g_tick_monsters)() = nullptr;
 
 void tick_idle() {}
 

@@ -38,6 +38,12 @@ extern int16_t g_proximity_countdown;
 // Set while apartment rooms are built: the operation clock stands still.
 extern int16_t g_clock_stopped;
 
+// The wandering Ideas' and the monsters' tick parts: they belong to the
+// world, which hands them in; the city's tick runs them first, in that
+// order, while the player walks the city (game mode 1).
+extern void (*g_tick_idea_agents)();
+extern void (*g_tick_monsters)();
+
 // Does nothing: the callback from start-up until a screen sets its own.
 void tick_idle();
 // Counts, tracks key releases and polls the sound kit.

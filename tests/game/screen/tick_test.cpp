@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/career/patients.h"
 #include "game/screen/panels_2d.h"
 #include "tests/game/screen/two_d_fixture.h"
@@ -102,6 +104,28 @@ TEST_F(TickTest, ThePumpRunsSeventyTicksASecondAndIdleDoesNotCount) {
     while (clock_now_us() < end) platform_idle();
     EXPECT_EQ(g_tick_count, 70);
     timer_clear_callback();
+}
+
+}  // namespace
+
+namespace {
+
+std::string g_world_ticks;
+
+TEST_F(TickTest, TheWorldsTickPartsRunInTheCityOnlyAgentsFirst) {
+    g_tick_idea_agents = [] { g_world_ticks += "a"; };
+    g_tick_monsters = [] { g_world_ticks += "m"; };
+    g_world_ticks.clear();
+    run(tick_city, 2);
+    for (int32_t mode : {kGameModeRooms, kGameModeIdeasScreen, kGameModeMapScreen, kGameModePaused}) {
+        g_game_mode = mode;
+        run(tick_city, 1);
+    }
+    g_game_mode = kGameModeCity;
+    run(tick_laboratory, 1);
+    EXPECT_EQ(g_world_ticks, "amam");
+    g_tick_idea_agents = nullptr;
+    g_tick_monsters = nullptr;
 }
 
 }  // namespace
