@@ -3,7 +3,7 @@
 // render the scene, end the update, show. Prints the median and fastest
 // frame.
 //
-//   bench_city [n] [--frames F] [--capture file.png]
+//   bench_city [n] [--frames F] [--capture file.png [--at frame]]
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -57,7 +57,7 @@ void add_quads(Clump* clump, const std::vector<city::Quad>& quads, Material* mat
 int main(int argc, char** argv) {
     city::Options options;
     if (!city::parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: bench_city [n] [--frames F] [--capture file.png]\n");
+        std::fprintf(stderr, "usage: bench_city [n] [--frames F] [--capture file.png [--at frame]]\n");
         return 2;
     }
     const int n = options.n;
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     if (options.capture) {
-        frame(0);
+        frame(options.capture_frame);
         if (!frame_capture_write_png(options.capture)) std::fprintf(stderr, "no capture written\n");
     }
     city::report("dalvek", n, ms);

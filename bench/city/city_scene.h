@@ -91,12 +91,14 @@ struct Options {
     int n = 10;
     int frames = 315;   // about one whole turn
     const char* capture = nullptr;
+    int capture_frame = 0;   // the frame --capture takes
 };
 
 inline bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) o->frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--capture") && i + 1 < argc) o->capture = argv[++i];
+        else if (!std::strcmp(argv[i], "--at") && i + 1 < argc) o->capture_frame = std::atoi(argv[++i]);
         else if (argv[i][0] != '-') o->n = std::atoi(argv[i]);
         else return false;
     }

@@ -4,7 +4,7 @@
 // off, nearest texels, the ground and boxes in one display list. A frame
 // clears colour and depth, draws the list and waits for the result.
 //
-//   bench_city_mesa [n] [--frames F] [--capture file.png]
+//   bench_city_mesa [n] [--frames F] [--capture file.png [--at frame]]
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <png.h>
@@ -42,7 +42,7 @@ void place_eye(const float e[3], float x, float z) {
 int main(int argc, char** argv) {
     city::Options options;
     if (!city::parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: bench_city_mesa [n] [--frames F] [--capture file.png]\n");
+        std::fprintf(stderr, "usage: bench_city_mesa [n] [--frames F] [--capture file.png [--at frame]]\n");
         return 2;
     }
     setenv("LP_NUM_THREADS", "1", 0);
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     if (options.capture) {
-        frame(0);
+        frame(options.capture_frame);
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = city::kWidth;

@@ -148,9 +148,20 @@ bool ensure_depth(const Raster* raster) {
     int32_t width = std::max(g_rez8.depth_width, raster->width);
     int32_t height = std::max(g_rez8.depth_height, raster->height);
     int32_t* depth = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<size_t>(width) * height));
-    if (depth == nullptr) return false;
+    int32_t* lo = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<size_t>(height)));
+    int32_t* hi = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<size_t>(height)));
+    if (depth == nullptr || lo == nullptr || hi == nullptr) {
+        std::free(depth);
+        std::free(lo);
+        std::free(hi);
+        return false;
+    }
     std::free(g_rez8.depth);
+    std::free(g_rez8.depth_lo);
+    std::free(g_rez8.depth_hi);
     g_rez8.depth = depth;
+    g_rez8.depth_lo = lo;
+    g_rez8.depth_hi = hi;
     g_rez8.depth_width = width;
     g_rez8.depth_height = height;
     return true;
@@ -237,11 +248,10 @@ const Rez8Target* rez8_sorted_target() {
     if (!g_rez8.region_drawn) {
         // The region's first polygon: its depths start empty, so that
         // everything the sorted renderers draw there lies in front.
+        // Rows are cleared where polygons reach, when they reach there.
         if (!ensure_depth(g_rez8.camera->raster)) return nullptr;
-        for (int32_t y = region.y0; y < region.y1; ++y) {
-            int32_t* row = g_rez8.depth + static_cast<ptrdiff_t>(t.origin_y + y) * g_rez8.depth_width + t.origin_x;
-            std::fill(row + region.x0, row + region.x1, INT32_MIN);
-        }
+        std::fill(g_rez8.depth_lo + t.origin_y + region.y0, g_rez8.depth_lo + t.origin_y + region.y1, 0);
+        std::fill(g_rez8.depth_hi + t.origin_y + region.y0, g_rez8.depth_hi + t.origin_y + region.y1, 0);
         g_rez8.region_drawn = true;
     }
     sorted = t;
@@ -251,12 +261,16 @@ const Rez8Target* rez8_sorted_target() {
     sorted.clip_y1 = region.y1;
     sorted.depth = g_rez8.depth;
     sorted.depth_stride = g_rez8.depth_width;
+    sorted.depth_lo = g_rez8.depth_lo;
+    sorted.depth_hi = g_rez8.depth_hi;
     return &sorted;
 }
 
 void rez8_release_depth() {
     std::free(g_rez8.depth);
-    g_rez8.depth = nullptr;
+    std::free(g_rez8.depth_lo);
+    std::free(g_rez8.depth_hi);
+    g_rez8.depth = g_rez8.depth_lo = g_rez8.depth_hi = nullptr;
     g_rez8.depth_width = g_rez8.depth_height = 0;
     g_rez8.region_open = false;
 }

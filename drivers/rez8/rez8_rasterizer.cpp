@@ -33,6 +33,10 @@ constexpr int32_t kTextureMask = kRez8TextureSize - 1;
 constexpr int32_t kMaxShade = (kRez8ShadeLevels << 16) - 1;
 constexpr double kSmallTexels = 16384.0;
 
+// Four lanes of the perspective divide.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+
 // ceil(n / d) for d > 0.
 int64_t ceil_div(int64_t n, int64_t d) {
     int64_t q = n / d;
@@ -92,6 +96,33 @@ struct EdgeWalk {
         for (int k = 0; k < kValues; ++k) c.a[k] += a_step[k];
     }
 };
+
+// Makes the depths of viewport row y, columns [c0, c1), valid: columns not
+// drawn over yet in this region start as "nothing drawn". The valid columns
+// of a row stay one run, the hull of what was drawn there.
+void ready_depth(const Rez8Target& target, int32_t y, int32_t c0, int32_t c1) {
+    if (target.depth_lo == nullptr) return;
+    const ptrdiff_t ry = target.origin_y + y;
+    int32_t& lo = target.depth_lo[ry];
+    int32_t& hi = target.depth_hi[ry];
+    const int32_t x0 = target.origin_x + c0, x1 = target.origin_x + c1;
+    if (x0 >= lo && x1 <= hi) return;
+    int32_t* row = target.depth + ry * target.depth_stride;
+    if (lo >= hi) {
+        std::fill(row + x0, row + x1, INT32_MIN);
+        lo = x0;
+        hi = x1;
+        return;
+    }
+    if (x0 < lo) {
+        std::fill(row + x0, row + lo, INT32_MIN);
+        lo = x0;
+    }
+    if (x1 > hi) {
+        std::fill(row + hi, row + x1, INT32_MIN);
+        hi = x1;
+    }
+}
 
 int32_t to_fixed(double value) {
     value *= kOne;
@@ -196,6 +227,7 @@ struct Spanner {
         const uint8_t* const lit_table = flat_table;
         const uint8_t plain_colour = flat_colour;
         const uint8_t surface = style.colour;
+        if constexpr (kDepth) ready_depth(target, row, c0, c1);
         int32_t* const depth_row =
             kDepth ? target.depth + static_cast<ptrdiff_t>(target.origin_y + row) * target.depth_stride + target.origin_x + c0
                    : nullptr;
@@ -215,10 +247,14 @@ struct Spanner {
             depth_step = static_cast<int64_t>(step[kDepthValue]);
         }
 
-        auto put = [&](int i, uint32_t u, uint32_t v) {
+        // The depth test comes first: a hidden pixel costs no texel.
+        auto visible = [&](int i) {
+            if constexpr (kDepth) return depth > depth_row[i];
+            else return true;
+        };
+        auto put_texel = [&](int i, uint8_t texel) {
             uint8_t colour;
             if constexpr (kTexture) {
-                uint8_t texel = texels[((v >> 16) & kTextureMask) * texel_stride + ((u >> 16) & kTextureMask)];
                 if (texel == 0) return;   // see-through
                 if constexpr (kLit) {
                     if constexpr (kGouraud) colour = shade_tables[((shade >> 16) << 8) | texel];
@@ -230,12 +266,15 @@ struct Spanner {
                 if constexpr (kGouraud) colour = shade_tables[((shade >> 16) << 8) | surface];
                 else colour = plain_colour;
             }
-            if constexpr (kDepth) {
-                if (depth <= depth_row[i]) return;
-                if constexpr (!kBlend) depth_row[i] = static_cast<int32_t>(depth);
-            }
+            if constexpr (kDepth && !kBlend) depth_row[i] = static_cast<int32_t>(depth);
             if constexpr (kBlend) colour = blend[(colour << 8) | out[i]];
             out[i] = colour;
+        };
+        auto put = [&](int i, uint32_t u, uint32_t v) {
+            if (!visible(i)) return;
+            uint8_t texel = 0;
+            if constexpr (kTexture) texel = texels[((v >> 16) & kTextureMask) * texel_stride + ((u >> 16) & kTextureMask)];
+            put_texel(i, texel);
         };
         auto advance = [&] {
             if constexpr (kGouraud) shade += shade_step;
@@ -266,12 +305,23 @@ struct Spanner {
                 const float w = static_cast<float>(start[kWValue]);
                 const float duw = static_cast<float>(step[kUValue]), dvw = static_cast<float>(step[kVValue]);
                 const float dw = static_cast<float>(step[kWValue]);
-                for (int i = 0; i < count; ++i) {
-                    const float fi = static_cast<float>(i);
-                    const float z = 65536.0f / (w + fi * dw);
-                    put(i, static_cast<uint32_t>(static_cast<int32_t>((uw + fi * duw) * z)),
-                        static_cast<uint32_t>(static_cast<int32_t>((vw + fi * dvw) * z)));
-                    advance();
+                // Four pixels at a time, each through the very operations
+                // it would take alone, so every texel is the same.
+                const Floats lanes = {0.0f, 1.0f, 2.0f, 3.0f};
+                const Ints stride = {static_cast<int32_t>(texel_stride), static_cast<int32_t>(texel_stride),
+                                     static_cast<int32_t>(texel_stride), static_cast<int32_t>(texel_stride)};
+                for (int i0 = 0; i0 < count; i0 += 4) {
+                    const Floats fi = static_cast<float>(i0) + lanes;
+                    const Floats z = 65536.0f / (w + fi * dw);
+                    const Ints u = __builtin_convertvector((uw + fi * duw) * z, Ints);
+                    const Ints v = __builtin_convertvector((vw + fi * dvw) * z, Ints);
+                    const Ints offset = ((v >> 16) & kTextureMask) * stride + ((u >> 16) & kTextureMask);
+                    const int end = std::min(4, count - i0);
+                    for (int k = 0; k < end; ++k) {
+                        const int i = i0 + k;
+                        if (visible(i)) put_texel(i, texels[offset[k]]);
+                        advance();
+                    }
                 }
             } else {
                 double uw = start[kUValue], vw = start[kVValue], w = start[kWValue];
@@ -337,6 +387,7 @@ void plot(const Rez8Target& target, const Rez8Style& style, int32_t x, int32_t y
     ptrdiff_t rx = target.origin_x + x, ry = target.origin_y + y;
     uint8_t* out = target.pixels + ry * target.stride + rx;
     if (style.depth_test) {
+        ready_depth(target, y, x, x + 1);
         int32_t* z = target.depth + ry * target.depth_stride + rx;
         if (depth <= *z) return;
         if (style.blend == nullptr) *z = static_cast<int32_t>(depth);

@@ -9,8 +9,9 @@
 //
 // Colours: flat or per-vertex (Gouraud) shades through the shade tables;
 // textures (texel 0 see-through) affine, or perspective-correct with a
-// divide at every pixel; see-through surfaces through a blend table;
-// an optional depth test against a depth buffer (larger is nearer).
+// divide at every pixel (four pixels at a time); see-through surfaces
+// through a blend table; an optional depth test against a depth buffer
+// (larger is nearer), made before the texel is fetched.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,11 @@ struct Rez8Target {
     int32_t clip_x0, clip_y0, clip_x1, clip_y1;
     int32_t* depth;           // depth buffer over the raster (raster coordinates)
     int32_t depth_stride;     // entries a row
+    // Cleared on demand: per raster row, the columns [lo, hi) of the depth
+    // buffer that hold depths (empty when lo >= hi); the rest is cleared to
+    // "nothing drawn" when first drawn over. Null: all of it holds depths.
+    int32_t* depth_lo;
+    int32_t* depth_hi;
 };
 
 struct Rez8Vertex {

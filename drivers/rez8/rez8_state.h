@@ -26,6 +26,10 @@ struct Rez8State {
     bool region_drawn = false;
     int32_t region_x0 = 0, region_y0 = 0, region_x1 = 0, region_y1 = 0;
     int32_t* depth = nullptr;           // one entry a raster pixel
+    // Per raster row, the columns of the depth buffer valid in this region
+    // (Rez8Target); a region's rows start empty and are cleared as drawn.
+    int32_t* depth_lo = nullptr;
+    int32_t* depth_hi = nullptr;
     int32_t depth_width = 0, depth_height = 0;
 
     bool show_open = false;             // rectangles of a show are being copied
