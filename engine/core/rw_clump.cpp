@@ -313,6 +313,7 @@ Clump* duplicate_tree(Clump* source) {
 
 // Every minimum at the largest float, every maximum at the smallest.
 void empty_box(VertexTable* table) {
+    g_rw_vertex_box_changes++;
     for (int i = 0; i < kRwBoxCorners; i++) {
         RwV3d& c = table->vertices[i].position;
         c.x = (i & 1) ? -FLT_MAX : FLT_MAX;

@@ -17,6 +17,7 @@
 #include "engine/core/rw_pointer_array.h"
 #include "engine/core/rw_polygon.h"
 #include "engine/core/rw_render_dispatch.h"
+#include "engine/core/rw_scene_tree.h"
 #include "engine/core/rw_vertex.h"
 
 namespace {
@@ -380,6 +381,7 @@ int32_t RwDrawClump(Clump* clump) {
     float z_range[2] = {camera->near_clip, camera->far_clip};
     const int32_t code = RwGetClumpScreenExtent(clump, &g_clump_to_camera, camera, &rect, z_range);
     clump->clip_code = code;
+    clump->clip_walk = RwGetSceneWalkCount();
     if ((code & kRwClipOutside) || rect.width == 0 || rect.height == 0) {
         RwRestoreClumpAlignment(clump);
         return 0;

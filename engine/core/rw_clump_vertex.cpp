@@ -8,6 +8,7 @@
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_error.h"
 #include "engine/core/rw_polygon.h"
+#include "engine/core/rw_scene_tree.h"
 #include "engine/core/rw_split.h"
 #include "engine/core/rw_vertex.h"
 
@@ -179,7 +180,7 @@ Clump* RwSetVertexPositionsOnly(Clump* clump, const int32_t* indices, const RwV3
 int32_t RwGetVertexScreenPosition(Clump* clump, int32_t index, int32_t* x, int32_t* y) {
     if (!null_check(clump) || !null_check(x) || !null_check(y) || !valid_index(clump, index, true)) return 0;
     const Vertex* v = vertex_of(clump, index);
-    if (clump->clip_code & kWhollyOutside) return 0;
+    if ((clump->clip_code & kWhollyOutside) || RwWasClumpCulledByWalk(clump)) return 0;
     if (clump->clip_code == 0) {
         *x = v->screen_x >> 16;
         *y = v->screen_y >> 16;

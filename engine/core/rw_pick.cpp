@@ -193,6 +193,7 @@ bool pick_one(Clump* clump, int32_t x, int32_t y, Camera* camera, PickRecord* re
     float z_range[2] = {camera->near_clip, camera->far_clip};
     const int32_t code = RwGetClumpScreenExtent(clump, &to_camera, camera, &rect, z_range);
     clump->clip_code = code;
+    clump->clip_walk = RwGetSceneWalkCount();
     if ((code & kRwClipOutside) || rect.width == 0 || rect.height == 0 || x < rect.x || x > rect.x + rect.width ||
         y < rect.y || y > rect.y + rect.height) {
         RwUndoClumpTurn(clump);

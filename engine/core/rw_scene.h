@@ -40,6 +40,9 @@ enum : uint32_t {
     kRwNodeCollector = 0x40,       // collects a sorted group in this walk
     kRwNodeGroupEnd = 0x80,        // last item of a sorted group in the draw list
     kRwNodeInEmptyList = 0x100,    // kept in the scene's list of empty leaves
+    // Never culled by its bounds: a container, a clump that turns toward
+    // the camera or whose box changed in the tree, or one of these below.
+    kRwNodeKeep = 0x200,
 };
 
 enum : int32_t { kRwLeafNode = 1, kRwGroupNode = 2, kRwSplitNode = 3 };
@@ -61,6 +64,7 @@ struct Scene {
     float depth_cue_start;
     int32_t waiting_capacity;      // entries of the waiting array, at least the leaf count
     Scene* next_scene;             // every scene, so that the engine's close frees them all
+    uint32_t boxes_checked;        // g_rw_vertex_box_changes when the leaves' boxes were last compared
 };
 
 struct SceneNode {
@@ -86,6 +90,8 @@ struct SceneNode {
     float plane[5];
     SceneNode* positive;
     SceneNode* negative;
+    float bounds[6];               // leaf: its box in world space, as box is ordered
+    uint32_t culled_walk;          // split or group: the walk that last culled it whole
 };
 
 int32_t RwOpenSceneModule();

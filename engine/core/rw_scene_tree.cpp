@@ -110,6 +110,12 @@ void compute_leaf_box(SceneNode* leaf) {
     const float box[6] = {min.x, max.x, min.y, max.y, min.z, max.z};
     std::memcpy(leaf->box, box, sizeof box);
     finish_box(leaf);
+    // Where the walk finds it: the world box, without the clump's vertices.
+    for (int k = 0; k < 3; k++) {
+        const Interval span = project(leaf, kWorldAxes[k]);
+        leaf->bounds[2 * k] = span.lo;
+        leaf->bounds[2 * k + 1] = span.hi;
+    }
     if (!clump->world.identity) {
         const auto& m = clump->world.m;
         const float* e = leaf->extent;
@@ -303,6 +309,7 @@ SceneNode* make_split(Scene* scene, SceneNode* t, SceneNode* n, const Separation
     split->positive = s.side == 3 ? t : n;
     split->negative = s.side == 3 ? n : t;
     if (is_container(t) && is_container(n)) split->flags |= kRwNodeContainer;
+    split->flags |= (t->flags | n->flags) & kRwNodeKeep;
     split->parent = t->parent;
     t->parent = split;
     n->parent = split;
@@ -326,6 +333,7 @@ SceneNode* join_group(Scene* scene, SceneNode* t, SceneNode* n) {
         members[1] = n;
         group->members = members;
         group->member_count = 2;
+        group->flags |= t->flags & kRwNodeKeep;
         group->parent = t->parent;
         t->parent = group;
         t = group;
@@ -402,6 +410,37 @@ SceneNode* insert(Scene* scene, SceneNode* n, SceneNode* t) {
     return t;
 }
 
+// The leaf and everything above it are walked whatever their bounds.
+void keep(SceneNode* leaf) {
+    for (SceneNode* n = leaf; n && !(n->flags & kRwNodeKeep); n = n->parent) n->flags |= kRwNodeKeep;
+}
+
+// A container holds what may lie beyond its bounds; a clump turned toward
+// the camera may reach beyond its box.
+void keep_unless_visible(SceneNode* leaf) {
+    if (is_container(leaf) || RwIsClumpAxisAligned(leaf->clump)) keep(leaf);
+}
+
+// Leaves whose clump's box changed since they went into the tree keep
+// their old bounds: they and what lies above them are no longer culled.
+void keep_changed_boxes(SceneNode* n) {
+    if (!n) return;
+    if (n->type == kRwLeafNode) {
+        if (!(n->flags & kRwNodeKeep)) {
+            RwV3d min, max;
+            RwGetClumpLocalBounds(n->clump, &min, &max);
+            const float box[6] = {min.x, max.x, min.y, max.y, min.z, max.z};
+            if (std::memcmp(box, n->box, sizeof box) != 0) keep(n);
+        }
+    } else if (n->type == kRwGroupNode) {
+        for (int32_t i = 0; i < n->member_count; i++) keep_changed_boxes(n->members[i]);
+    } else {
+        keep_changed_boxes(n->positive);
+        keep_changed_boxes(n->negative);
+    }
+    keep_changed_boxes(n->inner);
+}
+
 // A waiting leaf into the tree (or the empty-leaves list). 0 when memory
 // ran out.
 int32_t insert_leaf(Scene* scene, SceneNode* leaf) {
@@ -417,12 +456,14 @@ int32_t insert_leaf(Scene* scene, SceneNode* leaf) {
         scene->root = leaf;
         leaf->parent = nullptr;
         leaf->flags |= kRwNodeInserted;
+        keep_unless_visible(leaf);
         return 1;
     }
     SceneNode* root = insert(scene, leaf, scene->root);
     if (!root) return 0;
     scene->root = root;
     root->parent = nullptr;
+    if (leaf->flags & kRwNodeInserted) keep_unless_visible(leaf);
     return 1;
 }
 
@@ -554,6 +595,12 @@ void RwDetachSceneLeaf(SceneNode* leaf) {
         unhook(scene, leaf);
     }
     back_to_waiting(scene, leaf);
+}
+
+void RwCheckSceneBoxes(Scene* scene) {
+    if (scene->boxes_checked == g_rw_vertex_box_changes) return;
+    keep_changed_boxes(scene->root);
+    scene->boxes_checked = g_rw_vertex_box_changes;
 }
 
 void RwDissolveSceneTree(Scene* scene) {

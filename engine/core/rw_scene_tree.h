@@ -39,6 +39,15 @@ int32_t RwRebuildScene(Scene* scene);
 // and depth ranges. Returns the index of the first listed item; the list
 // ends at the waiting count.
 int32_t RwWalkScene(Scene* scene, Camera* camera);
+// Counts the walks; a clump's clip code is as fresh as the walk count it
+// was set at.
+uint32_t RwGetSceneWalkCount();
+// Whether a walk after the clump's last box test passed it by, wholly
+// outside the view with a subtree above it.
+bool RwWasClumpCulledByWalk(const Clump* clump);
+// Marks the leaves whose clump's box changed since they were inserted (and
+// their subtrees) as never culled by their bounds.
+void RwCheckSceneBoxes(Scene* scene);
 
 // Whether the clump is turned toward the camera when drawn; values outside
 // 1..4 count as none.

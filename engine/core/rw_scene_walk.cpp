@@ -3,6 +3,7 @@
 // are gathered behind a collector, which holds the group's screen
 // rectangles and depth range for the driver's sorted renderers.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_camera_update.h"
@@ -27,9 +28,67 @@ struct Walk {
     SceneNode* collector;        // of the sorted group being gathered
     int32_t open_sorted_splits;  // sorted splits being walked
     int32_t negative_sides;      // negative children of sorted splits being walked
+    int32_t inner_splits;        // splits with an inner subtree being walked
 };
 
 Walk g_walk;
+uint32_t g_walk_count = 0;
+
+struct Interval {
+    float lo, hi;
+};
+
+// A linear function of the view matrix over a world box.
+Interval over_box(const float c[3], float constant, const float box[6]) {
+    Interval r = {constant, constant};
+    for (int i = 0; i < 3; i++) {
+        const float a = c[i] * box[2 * i], b = c[i] * box[2 * i + 1];
+        r.lo += a < b ? a : b;
+        r.hi += a < b ? b : a;
+    }
+    return r;
+}
+
+// The wholly-outside code of a world box seen through the walk's camera, 0
+// when it may reach into the view. The box is taken a little larger first,
+// so that only what the clumps' own box tests would cull is culled.
+int32_t outside_view(const float bounds[6]) {
+    const Camera* camera = g_walk.camera;
+    const auto& m = camera->view_matrix.m;
+    float box[6];
+    for (int k = 0; k < 3; k++) {
+        const float lo = bounds[2 * k], hi = bounds[2 * k + 1];
+        const float margin = 1e-3f * (std::fabs(lo) + std::fabs(hi) + 1.0f);
+        box[2 * k] = lo - margin;
+        box[2 * k + 1] = hi + margin;
+    }
+    const bool parallel = camera->projection != kRwPerspective;
+    float c[3];
+    for (int i = 0; i < 3; i++) c[i] = m[i][2];
+    const Interval z = over_box(c, m[3][2], box);
+    if (z.hi < camera->near_clip) return 0x1000;
+    if (z.lo > camera->far_clip) return 0x2000;
+    for (int i = 0; i < 3; i++) c[i] = m[i][0];
+    if (over_box(c, m[3][0], box).hi < 0.0f) return 0x100;
+    for (int i = 0; i < 3; i++) c[i] = m[i][1];
+    if (over_box(c, m[3][1], box).hi < 0.0f) return 0x400;
+    for (int column = 0; column < 2; column++) {
+        float constant;
+        if (parallel) {
+            for (int i = 0; i < 3; i++) c[i] = -m[i][column];
+            constant = 1.0f - m[3][column];
+        } else {
+            for (int i = 0; i < 3; i++) c[i] = m[i][2] - m[i][column];
+            constant = m[3][2] - m[3][column];
+        }
+        if (over_box(c, constant, box).hi < 0.0f) return column == 0 ? 0x200 : 0x800;
+    }
+    return 0;
+}
+
+// Whether a node may be passed by on its bounds: nothing below it is kept,
+// and no inner subtree above waits for a leaf below it.
+bool cullable(const SceneNode* node) { return !(node->flags & kRwNodeKeep) && g_walk.inner_splits == 0 && !node->inner; }
 
 void list(SceneNode* leaf) { RwPushSceneItem(g_walk.scene, leaf); }
 
@@ -71,6 +130,7 @@ void walk(SceneNode* node);
 // The inner subtrees of the container splits this leaf ends, each walked
 // once in a walk.
 void walk_inner_subtrees_above(SceneNode* leaf) {
+    if (g_walk.inner_splits == 0) return;
     for (SceneNode* p = leaf->parent; p && p->type == kRwSplitNode; p = p->parent) {
         if ((p->walk & 1) && p->inner && !(p->walk & 2)) {
             p->walk |= 2;
@@ -83,6 +143,19 @@ void walk_leaf(SceneNode* leaf) {
     leaf->flags &= ~(kRwNodeCollector | kRwNodeGroupEnd);
     if (g_walk.negative_sides > 0) leaf->flags |= kRwNodeGrouped;
     else leaf->flags &= ~kRwNodeGrouped;
+    if (cullable(leaf)) {
+        if (const int32_t code = outside_view(leaf->bounds)) {
+            // As its box test would have found: a group's collector turns
+            // it away, a lone clump is listed and not drawn.
+            if (!g_walk.collector && (leaf->flags & (kRwNodeOverlaps | kRwNodeGrouped))) {
+                leaf->flags &= ~kRwNodeGrouped;
+            } else if (!g_walk.collector) {
+                leaf->clump->clip_code = code;
+                leaf->clump->clip_walk = g_walk_count;
+            }
+            return;
+        }
+    }
     bool listed = true;
     if (g_walk.collector) {
         listed = add_to_collector(leaf);
@@ -136,6 +209,8 @@ void walk_split(SceneNode* split) {
     split->walk = 0;
     const bool sorted = (split->flags & kRwNodeOverlaps) != 0;
     if (sorted) g_walk.open_sorted_splits++;
+    const bool inner = split->inner != nullptr;
+    if (inner) g_walk.inner_splits++;
     // The child away from the camera first.
     const bool negative_first = camera_side(split) == 3;
     walk_child(split, negative_first ? split->negative : split->positive, sorted);
@@ -146,10 +221,22 @@ void walk_split(SceneNode* split) {
         split->walk |= 2;
         walk(split->inner);
     }
+    if (inner) g_walk.inner_splits--;
     if (sorted && --g_walk.open_sorted_splits == 0 && g_walk.collector) close_group();
 }
 
+// A group or split wholly outside the view: what walking it would have
+// left behind, without visiting its leaves.
+bool pass_by(SceneNode* node) {
+    if (!cullable(node) || !outside_view(node->box)) return false;
+    node->culled_walk = g_walk_count;
+    const bool closes = node->type == kRwGroupNode || (node->flags & kRwNodeOverlaps);
+    if (closes && g_walk.open_sorted_splits == 0 && g_walk.collector) close_group();
+    return true;
+}
+
 void walk(SceneNode* node) {
+    if (node->type != kRwLeafNode && pass_by(node)) return;
     switch (node->type) {
     case kRwLeafNode:
         walk_leaf(node);
@@ -165,8 +252,20 @@ void walk(SceneNode* node) {
 
 }  // namespace
 
+uint32_t RwGetSceneWalkCount() { return g_walk_count; }
+
+bool RwWasClumpCulledByWalk(const Clump* clump) {
+    const SceneNode* leaf = clump->scene_node;
+    if (!leaf || !(leaf->flags & kRwNodeInserted)) return false;
+    for (const SceneNode* n = leaf->parent; n; n = n->parent)
+        if (n->culled_walk > clump->clip_walk) return true;
+    return false;
+}
+
 int32_t RwWalkScene(Scene* scene, Camera* camera) {
-    g_walk = {scene, camera, scene->waiting_count, nullptr, 0, 0};
+    g_walk_count++;
+    RwCheckSceneBoxes(scene);
+    g_walk = {scene, camera, scene->waiting_count, nullptr, 0, 0, 0};
     if (scene->root) walk(scene->root);
     if (g_walk.collector) close_group();
     return g_walk.first;

@@ -95,7 +95,10 @@ int32_t RwGetVertexIndex(const VertexTable* table, const Vertex* vertex) {
 
 Vertex* RwGetVertexRecord(VertexTable* table, int32_t index) { return &table->vertices[index + 7]; }
 
+uint32_t g_rw_vertex_box_changes = 0;
+
 void RwGrowVertexTableBox(VertexTable* table, const RwV3d* point) {
+    g_rw_vertex_box_changes++;
     for (int i = 0; i < kRwBoxCorners; i++) {
         RwV3d& c = table->vertices[i].position;
         c.x = (i & 1) ? std::max(c.x, point->x) : std::min(c.x, point->x);

@@ -49,6 +49,10 @@ constexpr int32_t kRwBoxCorners = 8;
 // The u and v words of every user slot of a new table (0.4921875 as read).
 constexpr int32_t kRwNewVertexCoordinate = 0x7f00;
 
+// Raised whenever any table's box may have changed: the scenes check their
+// leaves' copies of the boxes again.
+extern uint32_t g_rw_vertex_box_changes;
+
 // Device depth: the near end of a camera's depth range maps to
 // kRwDepthNear, the far end to kRwDepthFar; the depth scale's numerator is
 // their difference.
