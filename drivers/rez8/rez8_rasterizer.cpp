@@ -97,6 +97,13 @@ struct EdgeWalk {
     }
 };
 
+// "Nothing drawn" over [from, to), four entries a store.
+void fill_empty(int32_t* from, int32_t* to) {
+    const Ints empty = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    for (; to - from >= 4; from += 4) std::memcpy(from, &empty, sizeof empty);
+    for (; from < to; ++from) *from = INT32_MIN;
+}
+
 // Makes the depths of viewport row y, columns [c0, c1), valid: columns not
 // drawn over yet in this region start as "nothing drawn". The valid columns
 // of a row stay one run, the hull of what was drawn there.
@@ -109,17 +116,17 @@ void ready_depth(const Rez8Target& target, int32_t y, int32_t c0, int32_t c1) {
     if (x0 >= lo && x1 <= hi) return;
     int32_t* row = target.depth + ry * target.depth_stride;
     if (lo >= hi) {
-        std::fill(row + x0, row + x1, INT32_MIN);
+        fill_empty(row + x0, row + x1);
         lo = x0;
         hi = x1;
         return;
     }
     if (x0 < lo) {
-        std::fill(row + x0, row + lo, INT32_MIN);
+        fill_empty(row + x0, row + lo);
         lo = x0;
     }
     if (x1 > hi) {
-        std::fill(row + hi, row + x1, INT32_MIN);
+        fill_empty(row + hi, row + x1);
         hi = x1;
     }
 }
