@@ -12,6 +12,7 @@
 #include "engine/core/rw_plane_tree.h"
 #include "engine/core/rw_pointer_array.h"
 #include "engine/core/rw_polygon.h"
+#include "engine/core/rw_scene.h"
 #include "engine/core/rw_split.h"
 #include "engine/core/rw_vertex.h"
 
@@ -21,6 +22,36 @@ constexpr int32_t kFirstPolygonCapacity = 8;
 constexpr int32_t kLargeHsClump = 1000;
 
 FreeList* g_clumps = nullptr;
+
+// Clumps whose modelling or joint matrix changed (or their parent) and
+// whose world matrix was not brought up to date since.
+Clump** g_moved = nullptr;
+int32_t g_moved_count = 0, g_moved_capacity = 0;
+bool g_moved_overflow = false;
+
+void note_moved(Clump* c) {
+    if (c->moved_slot || g_moved_overflow) return;
+    if (g_moved_count == g_moved_capacity) {
+        const int32_t capacity = g_moved_capacity ? 2 * g_moved_capacity : 64;
+        auto** grown = static_cast<Clump**>(std::realloc(g_moved, sizeof(Clump*) * capacity));
+        if (!grown) {
+            g_moved_overflow = true;
+            return;
+        }
+        g_moved = grown;
+        g_moved_capacity = capacity;
+    }
+    g_moved[g_moved_count++] = c;
+    c->moved_slot = g_moved_count;
+}
+
+void forget_moved(Clump* c) {
+    if (!c->moved_slot) return;
+    Clump* last = g_moved[--g_moved_count];
+    g_moved[c->moved_slot - 1] = last;
+    last->moved_slot = c->moved_slot;
+    c->moved_slot = 0;
+}
 uint32_t g_default_hints = kRwHintHs;   // process-wide
 const ClumpSceneOps* g_scene = nullptr;
 const ClumpUserDrawOps* g_user_draws = nullptr;
@@ -124,6 +155,7 @@ void detach(Clump* c) {
     else parent->last_child = c->previous_sibling;
     c->parent = c->previous_sibling = c->next_sibling = nullptr;
     c->modelling.changed = 1;
+    note_moved(c);
 }
 
 void append_child(Clump* parent, Clump* child) {
@@ -307,6 +339,7 @@ Clump* duplicate_tree(Clump* source) {
         }
         append_child(copy, child_copy);
         child_copy->modelling.changed = 1;
+        note_moved(child_copy);
     }
     return copy;
 }
@@ -345,8 +378,18 @@ int32_t RwOpenClumpModule() {
     return 1;
 }
 
+Clump* const* RwGetMovedClumps(int32_t* count, bool* every_clump) {
+    *count = g_moved_count;
+    *every_clump = g_moved_overflow;
+    return g_moved;
+}
+
 int32_t RwCloseClumpModule() {
     RwFreeSplitScratch();
+    std::free(g_moved);
+    g_moved = nullptr;
+    g_moved_count = g_moved_capacity = 0;
+    g_moved_overflow = false;
     RwDestroyFreeList(g_clumps);
     g_clumps = nullptr;
     return 1;
@@ -397,6 +440,7 @@ int32_t RwDestroyClump(Clump* clump) {
     detach(clump);
     while (clump->first_child) RwDestroyClump(clump->first_child);
     clump->destroying = 1;
+    forget_moved(clump);
     scene_destroy_leaf(clump);
     if (clump->user_draws && g_user_draws && g_user_draws->destroy_all) g_user_draws->destroy_all(clump);
     RwDiscardClumpPlaneOrder(clump);
@@ -436,6 +480,7 @@ Clump* RwAddClumpChild(Clump* parent, Clump* child) {
     detach(child);
     append_child(parent, child);
     child->modelling.changed = 1;
+    note_moved(child);
     if (!scene_add_to(child, parent)) return nullptr;
     return parent;
 }
@@ -465,11 +510,13 @@ int32_t RwCountClumpChildren(const Clump* clump) {
 
 Clump* RwTransformClump(Clump* clump, const Matrix* matrix, int32_t mode) {
     if (!null_check(clump) || !null_check(matrix)) return nullptr;
+    note_moved(clump);
     return RwCombineMatrix(&clump->modelling, matrix, mode) ? clump : nullptr;
 }
 
 Clump* RwTransformClumpJoint(Clump* clump, const Matrix* matrix, int32_t mode) {
     if (!null_check(clump) || !null_check(matrix)) return nullptr;
+    note_moved(clump);
     return RwCombineMatrix(&clump->joint, matrix, mode) ? clump : nullptr;
 }
 
@@ -757,6 +804,7 @@ Clump* RwCopyClumpHintMode(const Clump* source, Clump* target) {
 Clump* RwSetClumpAxisAlignment(Clump* clump, int32_t alignment) {
     if (!null_check(clump)) return nullptr;
     clump->modelling.changed = 1;
+    note_moved(clump);
     if (alignment < kRwAlignNone || alignment > kRwAlignXyz) {
         RwSetLastError(50);
         return nullptr;
@@ -860,6 +908,7 @@ void RwSyncClumpWorldMatrix(Clump* clump) {
 }
 
 void RwUpdateClumpWorldMatrices(Clump* clump) {
+    forget_moved(clump);
     compute_world(clump);
     scene_moved(clump);
     clump->transformed_for = nullptr;
@@ -947,8 +996,10 @@ Clump* RwNormaliseClumpGeometry(Clump* clump) {
     if (!null_check(clump)) return nullptr;
     Matrix placement;
     RwMultiplyMatrix(&clump->modelling, &clump->joint, &placement);
-    for (Clump* child = clump->first_child; child; child = child->next_sibling)
+    for (Clump* child = clump->first_child; child; child = child->next_sibling) {
         RwCombineMatrix(&child->modelling, &placement, kRwPostConcat);
+        note_moved(child);
+    }
     RwV3d min, max;
     RwGetClumpLocalBounds(clump, &min, &max);
     float largest = std::fmax(max.x - min.x, std::fmax(max.y - min.y, max.z - min.z));
@@ -959,6 +1010,7 @@ Clump* RwNormaliseClumpGeometry(Clump* clump) {
     RwTransformClumpVertices(clump, &fit);
     RwMakeIdentityMatrix(&clump->modelling);
     RwMakeIdentityMatrix(&clump->joint);
+    note_moved(clump);
     return clump;
 }
 

@@ -69,6 +69,7 @@ struct Clump {
     uint8_t relight_counter;
     uint8_t force_relight;
     int32_t destroying;            // polygons go without per-polygon unlinking
+    int32_t moved_slot;            // 1 + its place among the moved clumps, 0 when not among them
 };
 
 enum : uint32_t {
@@ -213,6 +214,10 @@ Polygon** RwSnapshotClumpPolygons(const Clump* clump, int32_t* count);
 void RwSyncClumpWorldMatrix(Clump* clump);
 void RwUpdateClumpWorldMatrices(Clump* clump);
 void RwSyncClumpHierarchy(Clump* clump);
+// The clumps whose own matrices or parent changed since their world
+// matrices were last brought up to date, so that a scene syncs only them.
+// When the list could not grow, every clump counts as moved from then on.
+Clump* const* RwGetMovedClumps(int32_t* count, bool* every_clump);
 
 // Kept without a caller in the game.
 Vertex* RwGetClumpVertex(Clump* clump, int32_t index);

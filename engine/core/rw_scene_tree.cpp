@@ -494,22 +494,38 @@ void gather_roots(SceneNode* n, int32_t* count) {
 // Brings every root clump's hierarchy up to date; clumps that moved put
 // their leaves into the waiting list.
 bool sync_world_matrices(Scene* scene) {
-    if (g_roots_capacity < scene->leaf_count) {
-        auto** roots = static_cast<Clump**>(std::realloc(g_roots, sizeof(Clump*) * scene->leaf_count));
+    // A moved clump may be waiting as well: room for both.
+    const int32_t room = 2 * scene->leaf_count;
+    if (g_roots_capacity < room) {
+        auto** roots = static_cast<Clump**>(std::realloc(g_roots, sizeof(Clump*) * room));
         if (!roots) {
-            RwSetLastError(3, sizeof(Clump*) * scene->leaf_count);
+            RwSetLastError(3, sizeof(Clump*) * room);
             return false;
         }
         g_roots = roots;
-        g_roots_capacity = scene->leaf_count;
+        g_roots_capacity = room;
     }
     int32_t count = 0;
-    gather_roots(scene->root, &count);
+    int32_t moved_count = 0;
+    bool every_clump = false;
+    Clump* const* moved = RwGetMovedClumps(&moved_count, &every_clump);
+    if (every_clump) {
+        gather_roots(scene->root, &count);
+        for (SceneNode* e = scene->empty_leaves; e && count < g_roots_capacity; e = e->inner)
+            if (!e->clump->parent) g_roots[count++] = e->clump;
+    } else {
+        // Only what moved; the rest of the tree stands as it was.
+        for (int32_t i = 0; i < moved_count && count < g_roots_capacity; i++) {
+            const SceneNode* leaf = moved[i]->scene_node;
+            if (leaf && leaf->scene == scene) g_roots[count++] = moved[i];
+        }
+    }
     for (int32_t i = 0; i < scene->waiting_count && count < g_roots_capacity; i++)
         if (!scene->waiting[i]->clump->parent) g_roots[count++] = scene->waiting[i]->clump;
-    for (SceneNode* e = scene->empty_leaves; e && count < g_roots_capacity; e = e->inner)
-        if (!e->clump->parent) g_roots[count++] = e->clump;
-    for (int32_t i = 0; i < count; i++) RwSyncClumpHierarchy(g_roots[i]);
+    for (int32_t i = 0; i < count; i++) {
+        if (g_roots[i]->parent) RwSyncClumpWorldMatrix(g_roots[i]);
+        else RwSyncClumpHierarchy(g_roots[i]);
+    }
     return true;
 }
 
