@@ -3,6 +3,8 @@
 // lights, and the for-each snapshots.
 #include <algorithm>
 
+#include "engine/core/rw_clump_render.h"
+#include "engine/core/rw_clump_vertex.h"
 #include "engine/core/rw_error.h"
 #include "engine/core/rw_light.h"
 #include "tests/engine/core/scene_test_support.h"
@@ -172,6 +174,65 @@ TEST_F(SceneTreeTest, MovedClumpsAreReinsertedAndRemovalRebuildsFromScratch) {
 
     EXPECT_EQ(RwRemoveClumpFromScene(c), nullptr);
     EXPECT_EQ(RwTakeLastError(), 26);
+}
+
+// Whole subtrees off the screen are passed by on their bounds: what is
+// drawn is what each clump's own box test lets through, a clump changed in
+// place or carried along by its parent is drawn where it now is, and a
+// clump passed by has no screen positions.
+TEST_F(SceneTreeTest, OnlyClumpsInViewAreDrawnWhereverTheyMovedOrChanged) {
+    Scene* scene = RwCreateScene();
+    std::vector<Clump*> row;
+    for (int i = 0; i < 24; i++) {
+        const float x = 4.0f * i;
+        row.push_back(make_box({x, -1, -1}, {x + 2, 1, 1}, i + 1));
+        RwAddClumpToScene(scene, row.back());
+    }
+    Clump* parent = make_box({0, 10, -1}, {2, 12, 1}, 100);
+    Clump* child = make_box({3, 10, -1}, {5, 12, 1}, 101);
+    RwAddClumpChild(parent, child);
+    RwAddClumpToScene(scene, parent);
+    Camera* camera = make_camera(200, 200, {90, 0, 8}, {90, 0, 0});
+    // The clumps of the row whose own box test passes, in tag order.
+    auto in_view = [&] {
+        std::vector<int32_t> tags;
+        for (Clump* c : row) {
+            int32_t rx, ry, rw, rh;
+            RwGetClumpScreenRect(c, camera, &rx, &ry, &rw, &rh);
+            if (rw > 0 && rh > 0) tags.push_back(RwGetClumpTag(c));
+        }
+        return tags;
+    };
+    auto drawn_sorted = [] {
+        std::vector<int32_t> tags = drawn_tags();
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    };
+    render(scene, camera);
+    EXPECT_EQ(drawn_sorted(), in_view());
+    EXPECT_LT(drawn_sorted().size(), 6u);
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(RwGetVertexScreenPosition(row[23], 1, &x, &y), 1);
+
+    // Looking at the other end of the row.
+    place_camera(camera, {6, 0, 8}, {6, 0, 0});
+    render(scene, camera);
+    EXPECT_EQ(drawn_sorted(), in_view());
+    EXPECT_EQ(RwGetVertexScreenPosition(row[23], 1, &x, &y), 0);
+
+    // A far clump whose vertex is pulled into view without moving it, and
+    // a child carried into view by its parent.
+    const RwV3d near_eye = {6, 0, -0.5f};
+    RwSetVertexPosition(row[20], 1, &near_eye);
+    Matrix down;
+    RwMakeIdentityMatrix(&down);
+    RwTranslateMatrix(&down, 0, -11, 0, kRwReplace);
+    RwTransformClump(parent, &down, kRwReplace);
+    render(scene, camera);
+    const std::vector<int32_t> tags = drawn_tags();
+    EXPECT_TRUE(contains(tags, 21));
+    EXPECT_TRUE(contains(tags, 100));
+    EXPECT_TRUE(contains(tags, 101));
 }
 
 TEST_F(SceneTreeTest, HierarchiesMoveTogetherAndChildrenAreRefused) {
