@@ -317,16 +317,26 @@ struct Spanner {
                 const Floats lanes = {0.0f, 1.0f, 2.0f, 3.0f};
                 const Ints stride = {static_cast<int32_t>(texel_stride), static_cast<int32_t>(texel_stride),
                                      static_cast<int32_t>(texel_stride), static_cast<int32_t>(texel_stride)};
-                for (int i0 = 0; i0 < count; i0 += 4) {
+                auto offsets = [&](int i0) {
                     const Floats fi = static_cast<float>(i0) + lanes;
                     const Floats z = 65536.0f / (w + fi * dw);
                     const Ints u = __builtin_convertvector((uw + fi * duw) * z, Ints);
                     const Ints v = __builtin_convertvector((vw + fi * dvw) * z, Ints);
-                    const Ints offset = ((v >> 16) & kTextureMask) * stride + ((u >> 16) & kTextureMask);
-                    const int end = std::min(4, count - i0);
-                    for (int k = 0; k < end; ++k) {
-                        const int i = i0 + k;
-                        if (visible(i)) put_texel(i, texels[offset[k]]);
+                    return ((v >> 16) & kTextureMask) * stride + ((u >> 16) & kTextureMask);
+                };
+                int i0 = 0;
+                for (; i0 + 4 <= count; i0 += 4) {
+                    const Ints offset = offsets(i0);
+#pragma GCC unroll 4
+                    for (int k = 0; k < 4; ++k) {
+                        if (visible(i0 + k)) put_texel(i0 + k, texels[offset[k]]);
+                        advance();
+                    }
+                }
+                if (i0 < count) {
+                    const Ints offset = offsets(i0);
+                    for (int k = 0; i0 + k < count; ++k) {
+                        if (visible(i0 + k)) put_texel(i0 + k, texels[offset[k]]);
                         advance();
                     }
                 }
