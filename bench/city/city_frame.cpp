@@ -29,14 +29,16 @@
 #include "platform/vga_screen.h"
 
 namespace {
-// Greys 0..63 and three colour ramps; the checker uses two greys.
+// Greys 0..63 and three colour ramps, as device palette entries; the
+// checker uses two greys.
 std::vector<uint8_t> palette() {
-    std::vector<uint8_t> rgb(256 * 3, 0);
+    std::vector<uint8_t> entries(256 * kRwPaletteEntryBytes, 0);
     for (int i = 0; i < 256; ++i) {
         int level = (i & 63) * 255 / 63, part = i >> 6;
-        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<uint8_t>(part == 0 || part - 1 == c ? level : 0);
+        for (int c = 0; c < 3; ++c)
+            entries[i * kRwPaletteEntryBytes + c] = static_cast<uint8_t>(part == 0 || part - 1 == c ? level : 0);
     }
-    return rgb;
+    return entries;
 }
 
 constexpr uint8_t kLightSquare = 56, kDarkSquare = 24;

@@ -301,10 +301,14 @@ struct Spanner {
                 double w_last = start[kWValue] + (count - 1) * step[kWValue];
                 fast = start[kWValue] > 1e-9 && w_last > 1e-9;
                 if (fast) {
-                    double ends[4] = {start[kUValue] / start[kWValue], start[kVValue] / start[kWValue],
-                                      (start[kUValue] + (count - 1) * step[kUValue]) / w_last,
-                                      (start[kVValue] + (count - 1) * step[kVValue]) / w_last};
-                    for (double e : ends) fast = fast && e > -kSmallTexels && e < kSmallTexels;
+                    // Each end's u and v within range, multiplied out
+                    // rather than divided: 1 / z is above 0 there.
+                    const double first = kSmallTexels * start[kWValue], last = kSmallTexels * w_last;
+                    const double ends[4][2] = {{start[kUValue], first},
+                                               {start[kVValue], first},
+                                               {start[kUValue] + (count - 1) * step[kUValue], last},
+                                               {start[kVValue] + (count - 1) * step[kVValue], last}};
+                    for (const auto& e : ends) fast = fast && e[0] > -e[1] && e[0] < e[1];
                 }
             }
             if (fast) {
