@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ struct Crossing {
 constexpr int32_t kHalf = 0x8000;
 constexpr int32_t kOne = 0x10000;
 constexpr int32_t kTextureMask = kRez8TextureSize - 1;
+constexpr int kTextureShift = std::countr_zero(static_cast<uint32_t>(kRez8TextureSize));
 constexpr int32_t kMaxShade = (kRez8ShadeLevels << 16) - 1;
 constexpr double kSmallTexels = 16384.0;
 
@@ -321,11 +323,14 @@ struct Spanner {
                 const Floats lanes = {0.0f, 1.0f, 2.0f, 3.0f};
                 const Ints stride = {static_cast<int32_t>(texel_stride), static_cast<int32_t>(texel_stride),
                                      static_cast<int32_t>(texel_stride), static_cast<int32_t>(texel_stride)};
+                const bool packed = texel_stride == kRez8TextureSize;
                 auto offsets = [&](int i0) {
                     const Floats fi = static_cast<float>(i0) + lanes;
                     const Floats z = 65536.0f / (w + fi * dw);
                     const Ints u = __builtin_convertvector((uw + fi * duw) * z, Ints);
                     const Ints v = __builtin_convertvector((vw + fi * dvw) * z, Ints);
+                    // Texture rows as wide as the texture are a shift apart.
+                    if (packed) return (((v >> 16) & kTextureMask) << kTextureShift) + ((u >> 16) & kTextureMask);
                     return ((v >> 16) & kTextureMask) * stride + ((u >> 16) & kTextureMask);
                 };
                 int i0 = 0;
