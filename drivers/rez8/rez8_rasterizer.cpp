@@ -204,6 +204,10 @@ struct Spanner {
     const uint8_t* shades;      // the 32 shade tables, one after another
     const uint8_t* flat_table;  // the shade table of the flat level
     uint8_t flat_colour;        // untextured, flat: the shaded colour
+    // Every corner's texel position well inside the fast road's range and
+    // 1 / z well above 0: each span's ends, lying between the corners',
+    // pass its check without making it.
+    bool small_texels;
 
     void span(int32_t row, const Crossing& left, const Crossing& right) {
         int32_t c0 = std::max(left.column, target.clip_x0);
@@ -299,7 +303,7 @@ struct Spanner {
             // defined. Other spans (and short ones, where checking costs
             // more than it saves) take the guarded double-precision road.
             bool fast = count > 4;
-            if (fast) {
+            if (fast && !small_texels) {
                 double w_last = start[kWValue] + (count - 1) * step[kWValue];
                 fast = start[kWValue] > 1e-9 && w_last > 1e-9;
                 if (fast) {
@@ -380,16 +384,16 @@ struct Spanner {
     }
 };
 
-using FillFn = void (*)(const Rez8Target&, const Prepared*, int, const Rez8Style&);
+using FillFn = void (*)(const Rez8Target&, const Prepared*, int, const Rez8Style&, bool);
 
 template <size_t kFlags>
-void fill_with(const Rez8Target& target, const Prepared* v, int n, const Rez8Style& style) {
+void fill_with(const Rez8Target& target, const Prepared* v, int n, const Rez8Style& style, bool small_texels) {
     constexpr bool kGouraud = kFlags & 1, kTexture = kFlags & 2, kPerspective = kFlags & 4;
     constexpr bool kLit = kFlags & 8, kBlend = kFlags & 16, kDepth = kFlags & 32;
     const uint8_t* shades = rez8_shade_table(0);
     int level = std::clamp(style.flat_level, 0, kRez8ShadeLevels - 1);
     Spanner<kGouraud, kTexture, kPerspective, kLit, kBlend, kDepth> spanner{
-        target, style, shades, shades + (level << 8), shades[(level << 8) | style.colour]};
+        target, style, shades, shades + (level << 8), shades[(level << 8) | style.colour], small_texels};
     walk(target, v, n, spanner);
 }
 
@@ -466,9 +470,15 @@ void rez8_fill_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int
         p.a[kWValue] = 1.0;
         p.a[kDepthValue] = v.depth;
     }
+    // Margins far wider than any rounding between corners and spans.
+    constexpr double kSafeTexels = kSmallTexels - 256.0, kSafeW = 1e-6;
+    bool small_texels = perspective;
     if (perspective) {
         for (int i = 0; i < count; ++i) {
             double w = 1.0 / vertices[i].z;
+            const double u = prepared[i].a[kUValue], v = prepared[i].a[kVValue];
+            small_texels = small_texels && w > kSafeW && u > -kSafeTexels && u < kSafeTexels && v > -kSafeTexels &&
+                           v < kSafeTexels;
             prepared[i].a[kWValue] = w;
             prepared[i].a[kUValue] *= w;
             prepared[i].a[kVValue] *= w;
@@ -481,7 +491,7 @@ void rez8_fill_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int
     if (textured && style.lit) flags |= 8;
     if (style.blend != nullptr) flags |= 16;
     if (style.depth_test && target.depth != nullptr) flags |= 32;
-    kFills[flags](target, prepared, count, style);
+    kFills[flags](target, prepared, count, style, small_texels);
 }
 
 void rez8_draw_outline(const Rez8Target& target, const Rez8Vertex* vertices, int count, const Rez8Style& style) {
