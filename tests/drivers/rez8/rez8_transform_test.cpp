@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "drivers/rez8/rez8_driver.h"
@@ -108,5 +109,49 @@ TEST(Rez8Transform, ScreenPositionsDepthsAndClipCodesAgreeWithTheEnginesProjecto
         outside.flags = 0xFF;
         table.transformVertices(&outside, 1, &m, &camera, 1);
         EXPECT_EQ(outside.flags, 0xC0);
+    }
+}
+
+// Runs are transformed four vertices at a time: every field, saturated
+// screen positions and depths included, is what one vertex alone gets.
+TEST(Rez8Transform, VerticesInARunGetWhatEachGetsAlone) {
+    DeviceTable table{};
+    rez8_driver_init(&table);
+    for (int32_t projection : {kRwPerspective, kRwParallel}) {
+        Camera camera{};
+        camera.projection = projection;
+        camera.projection_scale[0] = 640 * 65536.0f;
+        camera.projection_scale[1] = 480 * 65536.0f;
+        camera.near_clip = 0.05f;
+        camera.far_clip = 200.0f;
+        RwSetCameraDepthRange(&camera, 0.05f, 200.0f);
+        Matrix m = view_matrix(projection);
+        // On the camera's plane, behind it, nearly on it, far off to the
+        // side and beyond every range.
+        const RwV3d positions[] = {{0.0f, 0.0f, -3.0f / std::cos(0.2f) / std::cos(0.4f)},
+                                   {1.0f, 2.0f, -50.0f},   {0.3f, 0.2f, 1e-3f},  {1e6f, -1e6f, 2.0f},
+                                   {-1e30f, 1e30f, 1e30f}, {2.0f, 1.0f, 10.0f},  {0.0f, 0.0f, 1e-30f},
+                                   {5.0f, -5.0f, 300.0f},  {1e-20f, 1e20f, 0.5f}};
+        std::vector<Vertex> run;
+        for (const RwV3d& p : positions) {
+            Vertex v{};
+            v.position = p;
+            v.flags = 0x40;
+            run.push_back(v);
+        }
+        for (int32_t mode : {1, 2}) {
+            std::vector<Vertex> together = run;
+            table.transformVertices(together.data(), static_cast<int32_t>(together.size()), &m, &camera, mode);
+            for (size_t i = 0; i < run.size(); ++i) {
+                Vertex alone = run[i];
+                table.transformVertices(&alone, 1, &m, &camera, mode);
+                SCOPED_TRACE(i);
+                EXPECT_EQ(std::memcmp(&alone.camera_position, &together[i].camera_position, sizeof(RwV3d)), 0);
+                EXPECT_EQ(alone.screen_x, together[i].screen_x);
+                EXPECT_EQ(alone.screen_y, together[i].screen_y);
+                EXPECT_EQ(alone.depth, together[i].depth);
+                EXPECT_EQ(alone.flags, together[i].flags);
+            }
+        }
     }
 }
