@@ -157,21 +157,24 @@ void walk(const Rez8Target& target, const Prepared* v, int n, Spanner& spanner) 
     }
     int32_t row0 = std::max(first_centre(v[top].y), target.clip_y0);
     int32_t row1 = std::min(first_centre(v[bottom].y), target.clip_y1);
+    // The neighbours of a corner, going round either way.
+    auto after = [n](int i) { return i + 1 == n ? 0 : i + 1; };
+    auto before = [n](int i) { return i == 0 ? n - 1 : i - 1; };
     int a = top, b = top;
     int a_edge = -1, b_edge = -1;   // the edges the walks are on
     EdgeWalk ea, eb;
     for (int32_t row = row0; row < row1; ++row) {
         int32_t centre = row * kOne + kHalf;
         // Each chain's edge is the one whose lower end lies below the centre.
-        int a_next = (a + 1) % n;
+        int a_next = after(a);
         while (a != bottom && v[a_next].y <= centre) {
             a = a_next;
-            a_next = (a + 1) % n;
+            a_next = after(a);
         }
-        int b_next = (b + n - 1) % n;
+        int b_next = before(b);
         while (b != bottom && v[b_next].y <= centre) {
             b = b_next;
-            b_next = (b + n - 1) % n;
+            b_next = before(b);
         }
         if (a == bottom || b == bottom) {
             a_edge = b_edge = -1;
