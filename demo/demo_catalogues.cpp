@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "demo/demo_room_catalogue.h"
 #include "game/shell/archives.h"
 
 namespace {
@@ -22,27 +23,25 @@ const char* const kMonuments[4][4] = {
 std::vector<std::string> demo_catalogue_lines(const std::string& name) {
     std::vector<std::string> lines;
     // Texture names are those of the demo's texture sets (par.rwb, pav.rwb,
-    // sof.rwb, qua.rwb, tap.rwb); object names those of its rwo.lib models.
-    if (name == "par.inf") {
-        lines = {"# walls: texture, repeat along the wall and up (0 0: once over the wall)", "1 muro 2 2.5",
-                 "2 intonaco 3 3", "3 muro 0 0"};
-    } else if (name == "pav.inf") {
-        lines = {"# floors: texture, repeat along x and z", "1 piastre 2 2", "2 parquet 1.5 1.5"};
-    } else if (name == "sof.inf") {
-        lines = {"# ceilings: texture, repeat along x and z", "1 soffitto 3 3"};
-    } else if (name == "qua.inf") {
-        lines = {"# pictures: texture, width and height", "1 quadro 1.2 0.9", "2 quadro 0.8 1.1"};
-    } else if (name == "tap.inf") {
-        lines = {"# carpets: texture, second name, depth and width", "1 tappeto tenda 2 3", "2 tenda tappeto 1.5 1.5"};
-    } else if (name == "opp.inf") {
-        lines = {"# wall objects at floor level", "1 geiger.obj"};
-    } else if (name == "opa.inf") {
-        lines = {"# wall objects at a height", "1 bonus.obj"};
-    } else if (name == "ogp.inf") {
-        lines = {"# floor objects", "1 oro.obj", "2 amuleto.obj"};
-    } else if (name == "ogs.inf") {
-        lines = {"# hanging objects", "1 amuleto.obj"};
-    } else if (name == "pmo.inf") {
+    // sof.rwb, qua.rwb, tap.rwb), stored without extensions; object names
+    // those of its rwo.lib models, with an extension the rooms replace.
+    const std::vector<DemoCatalogueEntry>& room = demo_room_catalogue(name);
+    if (!room.empty()) {
+        lines.push_back("# " + name + ": number, name, sizes");
+        for (const DemoCatalogueEntry& e : room) {
+            char line[100];
+            if (name == "tap.inf") {
+                std::snprintf(line, sizeof line, "%d %s %s %.2f %.2f", e.number, e.name, e.second_name, e.first, e.second);
+            } else if (name == "opp.inf" || name == "opa.inf" || name == "ogp.inf" || name == "ogs.inf") {
+                std::snprintf(line, sizeof line, "%d %s", e.number, e.name);
+            } else {
+                std::snprintf(line, sizeof line, "%d %s %.2f %.2f", e.number, e.name, e.first, e.second);
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    if (name == "pmo.inf") {
         // Walls (repeat, height), plain strip (width, height), door strip
         // (width, height), doorway (width, height).
         lines.push_back("# building models: walls, plain strip, door strip, doorway");

@@ -17,6 +17,7 @@
 #include "demo/demo_palettes.h"
 #include "demo/demo_patients.h"
 #include "demo/demo_pictures.h"
+#include "demo/demo_rooms.h"
 #include "demo/sound_demo_files.h"
 #include "game/shell/archives.h"
 #include "kits/sound/sound_kit.h"
@@ -99,6 +100,7 @@ bool build_demo_drive(const std::string& root, const std::string& display_driver
     add_demo_patients(drive);
     add_demo_models(drive);
     add_demo_ideas(drive);
+    add_demo_rooms(drive);
     add_demo_cursor(drive);
     demo_write_install_files(drive);  // keep last: copies the brain film
     // --- end of writers ---

@@ -140,23 +140,21 @@ void build_bonus() {
 }  // namespace
 
 const std::vector<DemoTextureSet>& demo_texture_sets() {
-    static const std::vector<DemoTextureSet> sets = {
-        {"par.rwb", {{"muro", DemoPattern::kBricks, 5, 1}, {"intonaco", DemoPattern::kPlaster, 0, 1}}},
-        {"pav.rwb", {{"piastre", DemoPattern::kTiles, 0, 1}, {"parquet", DemoPattern::kBoards, 1, 1}}},
-        {"sof.rwb", {{"soffitto", DemoPattern::kPlaster, 0, 1}}},
-        {"qua.rwb", {{"quadro", DemoPattern::kFrame, 4, 2}}},
-        {"tap.rwb", {{"tappeto", DemoPattern::kWeave, 5, 1}, {"tenda", DemoPattern::kStripes, 2, 1}}},
-    };
+    static const std::vector<DemoTextureSet> sets = demo_room_texture_sets();
     return sets;
 }
 
 const std::vector<DemoModel>& demo_models() {
-    static const std::vector<DemoModel> models = {
-        {"oro.rwo", build_tree},
-        {"amuleto.rwo", build_amulet},
-        {"geiger.rwo", build_geiger},
-        {"bonus.rwo", build_bonus},
-    };
+    static const std::vector<DemoModel> models = [] {
+        std::vector<DemoModel> all = {
+            {"oro.rwo", build_tree},
+            {"amuleto.rwo", build_amulet},
+            {"geiger.rwo", build_geiger},
+            {"bonus.rwo", build_bonus},
+        };
+        for (const DemoModel& model : demo_room_models()) all.push_back(model);
+        return all;
+    }();
     return models;
 }
 
@@ -166,7 +164,8 @@ std::vector<uint8_t> demo_texture_texels(const DemoTexture& t) {
         for (int y = 0; y < kSize; y++)
             for (int x = 0; x < kSize; x++)
                 texels[static_cast<size_t>((frame * kSize + y) * kSize + x)] =
-                    static_cast<uint8_t>(demo_ramp_index(t.ramp, shade_at(t.pattern, x, y, frame)));
+                    t.paint != nullptr ? t.paint(x, y, frame)
+                                       : static_cast<uint8_t>(demo_ramp_index(t.ramp, shade_at(t.pattern, x, y, frame)));
     return texels;
 }
 

@@ -3,9 +3,9 @@
 // models through the modelling interface, written with the chunk writer, so
 // the game reads them back exactly as it reads real data.
 //
-// To add a model, add a row to the model table in demo_models.cpp with a
-// function of modelling calls; to add a texture set, add a row to the set
-// table with its textures' names and patterns.
+// The pick-ups and the tree are made here; the rooms' furniture and the
+// laboratory's objects in demo_room_models.cpp, the room texture sets in
+// demo_room_textures.cpp.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,15 @@ struct Texture;
 // palettes' shading ramps, never 0 (see-through).
 enum class DemoPattern { kBricks, kPlaster, kTiles, kBoards, kFrame, kWeave, kStripes };
 
+// A painter gives the palette index of a texel of a frame (x, y 0..63).
+using DemoPainter = uint8_t (*)(int x, int y, int frame);
+
 struct DemoTexture {
     const char* name;
     DemoPattern pattern;
     int ramp;      // demo_palettes.h
     int frames;    // more than 1: an animated strip
+    DemoPainter paint = nullptr;   // when given, draws in place of the pattern
 };
 
 struct DemoTextureSet {
@@ -47,6 +51,10 @@ constexpr int32_t kDemoModelFlags = 0x01 | 0x02 | 0x08 | 0x10;
 
 const std::vector<DemoTextureSet>& demo_texture_sets();
 const std::vector<DemoModel>& demo_models();
+// Their two halves made elsewhere: the room texture sets, and the models of
+// the rooms and of the laboratory.
+std::vector<DemoTextureSet> demo_room_texture_sets();
+std::vector<DemoModel> demo_room_models();
 
 // The texels of a texture: 64 across, 64 x frames down, one byte each.
 std::vector<uint8_t> demo_texture_texels(const DemoTexture& texture);

@@ -11,9 +11,10 @@ struct Hue {
     float r, g, b;
 };
 
-// Ramp hues of each palette; ramp 0 is grey everywhere.
+// Ramp hues of each palette; ramp 0 is grey everywhere. The city's ramp 4
+// is wood, whose light end gives the creams of the apartments.
 constexpr Hue kRamps[3][kDemoRampCount] = {
-    {{1, 1, 1}, {0.25f, 0.45f, 0.9f}, {0.2f, 0.8f, 0.85f}, {0.3f, 0.8f, 0.3f}, {0.6f, 0.6f, 0.25f},
+    {{1, 1, 1}, {0.25f, 0.45f, 0.9f}, {0.2f, 0.8f, 0.85f}, {0.3f, 0.8f, 0.3f}, {0.62f, 0.4f, 0.22f},
      {0.9f, 0.25f, 0.2f}, {0.6f, 0.35f, 0.85f}},
     {{1, 1, 1}, {0.55f, 0.35f, 0.2f}, {0.95f, 0.55f, 0.15f}, {0.35f, 0.7f, 0.35f}, {0.3f, 0.45f, 0.8f},
      {0.85f, 0.2f, 0.15f}, {0.95f, 0.85f, 0.3f}},

@@ -34,6 +34,8 @@ bool is_text_byte(uint8_t c) { return c >= 32 && c <= 127; }
 
 }  // namespace
 
+int16_t g_scene_archive = kArchiveVsg0;
+
 const char* archive_name(int index) {
     return index >= 0 && index < kArchiveCount ? kArchiveNames[index] : "";
 }

@@ -15,6 +15,10 @@ enum ArchiveIndex {
     kArchiveCount = 10,
 };
 
+// The scene archive of the play cycle (kArchiveVsg0 .. kArchiveVsg0 + 3),
+// chosen when the cycle opens; room and apartment files come from it.
+extern int16_t g_scene_archive;
+
 // "sup.lib" ... "vsg3.lib".
 const char* archive_name(int index);
 // The DOS handle of an open archive, 0 when closed.

@@ -1,5 +1,7 @@
 #include "game/shell/utility.h"
 
+#include <malloc.h>
+
 #include <cmath>
 
 #include "engine/core/rw_camera_update.h"
@@ -47,6 +49,8 @@ int random_int(int a, int b) {
     int64_t span = static_cast<int64_t>(b) - a + 1;
     return static_cast<int>(a + rt_rand() % span);
 }
+
+void check_heap() { malloc_trim(0); }
 
 void delay_ms(int milliseconds) {
     int32_t units_per_second = static_cast<int32_t>(static_cast<float>(g_delay_speed) * 18.2f);

@@ -19,6 +19,11 @@ double atan2_deg(double x, double y);
 // a + rand() % (b - a + 1); b without a draw when b < a.
 int random_int(int a, int b);
 
+// The run-time heap check before big building work. The host heap has no
+// walk to check it (the sanitizer builds check every access instead); what
+// is left is giving free memory back, as the shrink did.
+void check_heap();
+
 // The calibration behind delay_ms, set by the 2D system's start.
 extern int32_t g_delay_speed;
 void delay_ms(int milliseconds);

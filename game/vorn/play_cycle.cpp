@@ -1,7 +1,5 @@
 #include "game/vorn/play_cycle.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 
 #include "engine/core/rw_engine.h"
@@ -19,6 +17,8 @@
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
 #include "game/shell/utility.h"
+#include "game/world/apartments.h"
+#include "game/world/archive_objects.h"
 #include "game/world/catalogues.h"
 #include "game/world/engine_start.h"
 #include "game/world/ideas_screen.h"
@@ -30,9 +30,11 @@
 
 PlayCycleStages g_stages = {};
 int16_t g_quit_program = 0;
-int16_t g_scene_archive = 0;
 
 namespace {
+
+// The cycle's texture dictionary, popped only while it is the top one.
+TextureDictionary* g_cycle_dictionary = nullptr;
 
 bool equals_ignoring_case(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -42,10 +44,6 @@ bool equals_ignoring_case(const char* a, const char* b) {
     }
     return *a == *b;
 }
-
-// The host heap has no walk to check it (the sanitizer builds check every
-// access instead); what is left is giving free memory back, as the shrink did.
-void check_heap() { malloc_trim(0); }
 
 // The sound is shut down once, whichever handler comes first.
 void stop_sound_once() {
@@ -78,13 +76,14 @@ void reset_play_cycle() {
 void set_cycle_defaults() {
     g_panel_layout = kDefaultPanelLayout;
     g_display_mode = -1;
+    reset_material_presets();
 }
 
 // The stages in opening order. Each flag is set right after the last step it
 // covers (the system stage's before it: its undo undoes what was made).
 // Stages whose parts are still to come join at their places: monsters and
-// agents before the Ideas screen, roomTextures after it. The cycle defaults
-// will also give the motion table and the material presets their values.
+// agents before the Ideas screen. The cycle defaults will also give the
+// motion table its values.
 void open_play_cycle() {
     check_heap();
     open_archives();
@@ -110,23 +109,34 @@ void open_play_cycle() {
     g_title_shown = 1;
 
     RwSetTextureSearchMode(2);
-    RwPushTextureDictionary();
+    g_cycle_dictionary = RwPushTextureDictionary() ? RwGetTopTextureDictionary() : nullptr;
     g_stages.dictionary = 1;
 
     open_ideas_screen();
     g_stages.ideasScreen = 1;
+
+    load_room_textures();
+    g_stages.roomTextures = 1;
 }
 
 // Undoes the open stages in reverse order. Each flag is cleared before its
 // undo step, so a fatal error inside one never repeats it.
 void close_play_cycle() {
+    if (g_stages.roomTextures) {
+        g_stages.roomTextures = 0;
+        free_room_textures();
+    }
     if (g_stages.ideasScreen) {
         g_stages.ideasScreen = 0;
         close_ideas_screen();
     }
     if (g_stages.dictionary) {
         g_stages.dictionary = 0;
-        RwPopTextureDictionary();
+        // The rooms use the cycle's textures and may have pushed a
+        // dictionary of their own over it: they go first.
+        free_apartment_rooms();
+        if (g_cycle_dictionary != nullptr && RwGetTopTextureDictionary() == g_cycle_dictionary) RwPopTextureDictionary();
+        g_cycle_dictionary = nullptr;
     }
     if (g_stages.system) {
         g_stages.system = 0;
@@ -138,6 +148,7 @@ void close_play_cycle() {
     }
     if (g_stages.engine) {
         g_stages.engine = 0;
+        free_apartment_rooms();
         RwCloseEngine();
     }
     if (g_stages.archives) {

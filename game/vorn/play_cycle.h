@@ -21,7 +21,6 @@ struct PlayCycleStages {
 
 extern PlayCycleStages g_stages;
 extern int16_t g_quit_program;
-extern int16_t g_scene_archive;
 
 void scan_cheat_switch(int argc, char** argv);
 void open_play_cycle();

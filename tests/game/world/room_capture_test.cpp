@@ -1,0 +1,89 @@
+// Demo rooms drawn by the display driver and captured as PNG files (under
+// build/<preset>/captures/rooms) to be looked at: a living room with its
+// doors open onto the next rooms, and the laboratory as the player first
+// sees it.
+#include <set>
+
+#include "engine/core/rw_clump.h"
+#include "engine/core/rw_raster.h"
+#include "game/screen/palettes.h"
+#include "game/shell/operation_config.h"
+#include "game/shell/play_state.h"
+#include "game/shell/idea_records.h"
+#include "platform/vga_screen.h"
+#include "tests/game/world/demo_cycle_fixture.h"
+
+namespace {
+
+using RoomCaptureTest = DemoCycleTest;
+
+// Distinct colours on the shown page and the share of one of them.
+void look_at_screen(int* colours, double* share, uint8_t colour) {
+    std::set<uint8_t> seen;
+    int count = 0;
+    const uint8_t* pixels = vga_page_pixels(vga_display_page());
+    for (int i = 0; i < 640 * 480; ++i) {
+        seen.insert(pixels[i]);
+        count += pixels[i] == colour;
+    }
+    *colours = static_cast<int>(seen.size());
+    *share = count / (640.0 * 480.0);
+}
+
+}  // namespace
+
+TEST_F(RoomCaptureTest, ALivingRoomWithItsDoorsOpen) {
+    g_scene_archive = kArchiveVsg0;
+    g_in_laboratory = 0;
+    g_operation_config.pickups_per_apartment = 0;
+    g_ideas[0].number = 1;
+    g_ideas[0].width = 100;
+    g_ideas[0].height = 80;
+    // Plan 0 of the first archive: hall, living room, kitchen, bedroom, bath.
+    g_current_apartment = load_apartment_record(6);
+    ApartmentRecord* apartment = g_current_apartment;
+    apartment->room_idea[1] = 0;
+    apartment->exhibit_state[1] = 200;
+    ASSERT_GE(build_apartment(), 0);
+    load_palette("vorn.pal");
+    RwSetCameraBackgroundColor(g_main_camera, 0.8f, 0.8f, 0.8f);
+
+    float x0 = apartment->room_min_x[1], z0 = apartment->room_min_z[1];
+    aim(x0 + 6.1f, 1.8f, z0 + 6.6f, x0 + 1.5f, 1.2f, z0 + 1.0f);
+    Scene** scenes = apartment->room_scenes;
+    draw({scenes[0], scenes[2], scenes[3], scenes[1]});
+    capture("living_room");
+
+    int colours = 0;
+    double background = 0.0;
+    look_at_screen(&colours, &background, 0);
+    EXPECT_GT(colours, 40);
+}
+
+namespace {
+
+Clump* find_iris(Clump* clump, void* found) {
+    if (RwGetClumpTag(clump) == 8887) *static_cast<Clump**>(found) = clump;
+    return clump;
+}
+
+}  // namespace
+
+TEST_F(RoomCaptureTest, TheLaboratoryAsThePlayerFirstSeesIt) {
+    g_scene_archive = kArchiveVsg0;
+    g_in_laboratory = 1;
+    g_current_apartment = load_apartment_record(0);
+    ASSERT_EQ(build_apartment(), 0);
+    load_palette("lab.pal");
+    RwSetCameraBackgroundColor(g_main_camera, 0.0f, 0.0f, 0.0f);
+
+    // Beside the iris door, 3 along x and 1.5 along z, looking along +x.
+    Clump* iris = nullptr;
+    RwForAllClumpsInSceneWithPointer(g_current_apartment->room_scenes[0], find_iris, &iris);
+    ASSERT_NE(iris, nullptr);
+    RwV3d at;
+    RwGetClumpPosition(iris, &at);
+    aim(at.x + 3.0f, 1.8f, at.z + 1.5f, at.x + 4.0f, 1.8f, at.z + 1.5f);
+    draw({g_current_apartment->room_scenes[0]});
+    capture("laboratory");
+}
