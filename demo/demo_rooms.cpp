@@ -252,7 +252,8 @@ void furnish_living(Room& r, int variant) {
     floor_object(r, kOgpDivano, cx - 1.5f, cz, 0, 0.5f, 1.1f) || floor_object(r, kOgpDivano, cx, cz - 1.5f, 270, 0.5f, 1.1f);
     floor_object(r, kOgpPoltrona, cx + 1.4f, cz + 0.9f, facing(-1, -0.6f), 0.45f, 0.45f) ||
         floor_object(r, kOgpPoltrona, cx + 1.4f, cz - 0.9f, facing(-1, 0.6f), 0.45f, 0.45f);
-    low_object(r, variant % 2 ? kOppCamino : kOppCredenza, walls[0], 1.9f, 0.6f, false, 0.5f);
+    low_object(r, kOppCredenza, walls[0], 1.7f, 0.55f, false, 0.5f);
+    if (variant % 2) low_object(r, kOppCamino, walls[2], 1.9f, 0.6f, false, 0.5f);
     low_object(r, kOppLibreria, walls[1], 1.05f, 0.4f, true, 0.3f);
     low_object(r, kOppLibreria, walls[1], 1.05f, 0.4f, true, 0.7f);
     high_object(r, kOpaOrologio, walls[2], 0.45f, 2.3f, 0.5f);
@@ -328,6 +329,7 @@ void furnish_bath(Room& r, int variant) {
     }
     low_object(r, kOppLavabo, walls[1], 0.7f, 0.5f, true, 0.5f);
     high_object(r, kOpaMensola, walls[2], 1.0f, 1.5f, 0.5f);
+    high_object(r, kOpaPensile, walls[3], 0.8f, 1.6f, 0.5f) || high_object(r, kOpaPensile, walls[2], 0.8f, 1.6f, 0.2f);
     floor_object(r, kOgpPianta, r.size_x - 0.45f, 0.45f, 0, 0.35f, 0.35f);
     common(r, variant, {});
 }
@@ -340,6 +342,7 @@ void furnish_study(Room& r, int variant) {
     if (floor_object(r, kOgpScrivania, cx, cz, 0, 0.4f, 0.75f))
         floor_object(r, kOgpSedia, cx - 0.65f, cz, 0, 0.25f, 0.25f);
     low_object(r, kOppCredenza, walls[1], 1.7f, 0.55f, false, 0.5f);
+    low_object(r, kOppArmadio, walls[2], 1.3f, 0.65f, true, 0.5f);
     floor_object(r, kOgpPoltrona, 0.7f, 0.7f, facing(1, 1), 0.45f, 0.45f);
     floor_object(r, kOgpLampada, 0.4f, r.size_z - 0.4f, 0, 0.28f, 0.28f);
     common(r, variant, {kQuaAstratto, kQuaCitta});
@@ -354,7 +357,13 @@ void furnish_gallery(Room& r, int variant) {
     floor_object(r, kOgpPianta, 0.5f, 0.5f, 0, 0.35f, 0.35f);
     floor_object(r, kOgpPianta, r.size_x - 0.5f, r.size_z - 0.5f, 0, 0.35f, 0.35f);
     low_object(r, kOppCredenza, walls[0], 1.7f, 0.55f, false, 0.5f);
-    common(r, variant, {kQuaPaesaggio, kQuaMarina, kQuaAstratto, kQuaCitta, kQuaFiori, kQuaRitratto});
+    common(r, variant, {kQuaPaesaggio});
+    // Two more pictures on every wall that has room for them.
+    const int kHung[6] = {kQuaMarina, kQuaAstratto, kQuaCitta, kQuaFiori, kQuaRitratto, kQuaPaesaggio};
+    int k = variant;
+    for (int w : walls)
+        for (float prefer : {0.25f, 0.75f})
+            if (picture(r, kHung[k % 6], w, prefer)) ++k;
 }
 
 void furnish_hall(Room& r, int variant) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "demo/demo_drive.h"
+#include "engine/core/rw_texture.h"
 #include "game/shell/archives.h"
 #include "game/shell/lib_archive.h"
+#include "game/shell/play_state.h"
 #include "game/shell/setup_files.h"
+#include "game/world/apartments.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
@@ -66,6 +69,8 @@ TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     EXPECT_EQ(g_stages.system, 1);
     EXPECT_EQ(g_stages.dictionary, 1);
     EXPECT_EQ(g_stages.ideasScreen, 1);
+    EXPECT_EQ(g_stages.roomTextures, 1);
+    EXPECT_NE(RwFindTextureByName("parquet"), nullptr);   // the room sets, in the cycle's dictionary
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_NE(archive_handle(i), 0) << archive_name(i);
     EXPECT_GE(g_scene_archive, kArchiveVsg0);
     EXPECT_LE(g_scene_archive, kArchiveVsg0 + 3);
@@ -76,9 +81,34 @@ TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     EXPECT_EQ(g_stages.system, 0);
     EXPECT_EQ(g_stages.dictionary, 0);
     EXPECT_EQ(g_stages.ideasScreen, 0);
+    EXPECT_EQ(g_stages.roomTextures, 0);
     EXPECT_TRUE(std::filesystem::exists(current.path() / "albo.dat"));  // the register is saved
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_EQ(archive_handle(i), 0);
     close_play_cycle();  // nothing open: nothing to do
+}
+
+// The rooms use the cycle's textures and push a dictionary over it: closing
+// the cycle's dictionary first destroys the rooms and pops theirs.
+TEST_F(PlayCycleDrive, TheRoomsGoBeforeTheTexturesTheyUse) {
+    open_play_cycle();
+    int depth = RwGetTextureDictionaryDepth();
+    g_in_laboratory = 1;
+    g_current_apartment = load_apartment_record(0);
+    ASSERT_EQ(build_apartment(), 0);
+    ASSERT_EQ(RwGetTextureDictionaryDepth(), depth + 1);
+    // Only the stages up to the dictionary are undone here.
+    PlayCycleStages below = g_stages;
+    below.dictionary = below.ideasScreen = below.roomTextures = 0;
+    g_stages = PlayCycleStages{};
+    g_stages.dictionary = g_stages.ideasScreen = g_stages.roomTextures = 1;
+    close_play_cycle();
+    EXPECT_EQ(g_apartment_built, 0);
+    for (Scene* scene : g_current_apartment->room_scenes) EXPECT_EQ(scene, nullptr);
+    EXPECT_EQ(RwGetTextureDictionaryDepth(), depth - 1);
+    g_stages = below;
+    close_play_cycle();
+    free_apartment_record(g_current_apartment);
+    g_current_apartment = nullptr;
 }
 
 using PlayCycleDriveDeathTest = PlayCycleDrive;

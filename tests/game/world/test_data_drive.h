@@ -35,13 +35,18 @@ public:
 
     // Writes the archives (again) and opens them.
     void open(const std::vector<ArchiveMember>& sup, const std::vector<ArchiveMember>& paz = {}) {
+        std::vector<ArchiveMember> members[kArchiveCount];
+        members[kArchiveSup] = sup;
+        members[kArchivePaz] = paz;
+        open_all(members);
+    }
+    // The same with the members of every archive, by archive index.
+    void open_all(const std::vector<ArchiveMember> (&members)[kArchiveCount]) {
         close_archives();
         for (int i = 0; i < kArchiveCount; ++i) {
             std::vector<uint8_t> bytes;
             std::string error;
-            const std::vector<ArchiveMember> none;
-            const std::vector<ArchiveMember>& members = i == kArchiveSup ? sup : i == kArchivePaz ? paz : none;
-            ASSERT_TRUE(build_archive(members, &bytes, &error)) << error;
+            ASSERT_TRUE(build_archive(members[i], &bytes, &error)) << error;
             folder.write(std::string("DALVEK/LIB/") + archive_name(i), bytes);
         }
         dos_map_drive(4, folder.str());
