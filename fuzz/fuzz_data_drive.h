@@ -63,12 +63,12 @@ inline std::vector<uint8_t> archive(const std::vector<Member>& members) {
     return bytes;
 }
 
-// Writes the ten archives, sup.lib and paz.lib with the members, and opens
-// them as a play cycle does.
-inline void open(const std::vector<Member>& sup, const std::vector<Member>& paz) {
+// Writes the ten archives with the members of each (by archive index) and
+// opens them as a play cycle does.
+inline void open_all(const std::vector<Member> (&members)[kArchiveCount]) {
     close_archives();
     for (int i = 0; i < kArchiveCount; ++i) {
-        std::vector<uint8_t> bytes = archive(i == kArchiveSup ? sup : i == kArchivePaz ? paz : std::vector<Member>{});
+        std::vector<uint8_t> bytes = archive(members[i]);
         std::string path = folder() + "/DALVEK/LIB/" + archive_name(i);
         FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr) std::abort();
@@ -77,6 +77,14 @@ inline void open(const std::vector<Member>& sup, const std::vector<Member>& paz)
     }
     lib_reset_cache();
     open_archives();
+}
+
+// The same with members in sup.lib and paz.lib only.
+inline void open(const std::vector<Member>& sup, const std::vector<Member>& paz) {
+    std::vector<Member> members[kArchiveCount];
+    members[kArchiveSup] = sup;
+    members[kArchivePaz] = paz;
+    open_all(members);
 }
 
 // The input cut at its zero bytes into exactly count parts (the last ones

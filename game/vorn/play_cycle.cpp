@@ -71,6 +71,8 @@ void reset_play_cycle() {
     g_current_apartment = nullptr;
     g_current_room = 0;
     g_mode_under_overlay = -1;
+    g_main_camera = nullptr;
+    g_apartment_built = 0;
 }
 
 void set_cycle_defaults() {
@@ -150,6 +152,9 @@ void close_play_cycle() {
         g_stages.engine = 0;
         free_apartment_rooms();
         RwCloseEngine();
+        // Gone with the engine.
+        g_main_camera = nullptr;
+        g_main_light = nullptr;
     }
     if (g_stages.archives) {
         g_stages.archives = 0;

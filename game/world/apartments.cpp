@@ -13,7 +13,7 @@
 #include "game/shell/utility.h"
 #include "game/world/engine_start.h"
 #include "game/world/pickups.h"
-#include "game/world/room_builder.h"
+#include "game/world/room_build_state.h"
 
 int16_t g_apartment_built = 0;
 
@@ -37,8 +37,12 @@ struct RoomLine {
 
 RoomLine scan_room_line(const char* line) {
     RoomLine room = {0, 0.0f, 0.0f, {-1, -1, -1, -1}};
-    std::sscanf(line, "%d %f %f %d %d %d %d", &room.file, &room.x0, &room.z0, &room.neighbours[0], &room.neighbours[1],
-                &room.neighbours[2], &room.neighbours[3]);
+    Fields f = scan(line, "dffdddd");
+    if (f.count > 0) room.file = f.whole[0];
+    if (f.count > 1) room.x0 = f.real[1];
+    if (f.count > 2) room.z0 = f.real[2];
+    for (int side = 0; side < 4; ++side)
+        if (f.count > 3 + side) room.neighbours[side] = f.whole[3 + side];
     return room;
 }
 
@@ -118,9 +122,12 @@ int32_t build_apartment() {
     char line[kLineMax];
     while (read_text_line(line, kTextSlot, kLineMax) == 0) {
         if (line[0] == '*') {
-            char word[kLineMax];
-            float x = 0.0f, z = 0.0f, heading = 0.0f;
-            std::sscanf(line, "%99s %f %f %f", word, &x, &z, &heading);
+            // A word, then x, z and the heading.
+            const char* numbers = line;
+            while (*numbers != '\0' && *numbers != ' ' && *numbers != '\t') ++numbers;
+            Fields f = scan(numbers, "fff");
+            float x = f.count > 0 ? f.real[0] : 0.0f, z = f.count > 1 ? f.real[1] : 0.0f;
+            float heading = f.count > 2 ? f.real[2] : 0.0f;
             place_camera_at_start(x, z, heading);
             started = true;
             start_x = x;

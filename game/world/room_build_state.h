@@ -42,6 +42,19 @@ struct RoomBuild {
 
 extern RoomBuild g_room_build;
 
+// A line of a room or apartment file scanned as a sequence of numbers ("d"
+// an integer, "f" a float) with blanks between them. A number that is not
+// finite, or beyond any measure of a room, ends the scan like a field that
+// is not there.
+constexpr int kMaxFields = 8;
+constexpr float kLargestValue = 10000.0f;
+struct Fields {
+    int count;
+    int32_t whole[kMaxFields];
+    float real[kMaxFields];
+};
+Fields scan(const char* line, const char* kinds);
+
 // Texture repeats stay within what texture coordinates accept.
 float capped_uv(float value);
 // A texture repeat size of 0 counts as 1.

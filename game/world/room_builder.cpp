@@ -18,9 +18,6 @@ namespace {
 
 constexpr int kLineMax = 100;   // lines of at most 97 characters
 constexpr int kTextSlot = 1;    // the apartment file holds slot 0
-constexpr int kMaxFields = 5;
-// Beyond this a number is no measure of a room: the line is not used.
-constexpr float kLargestValue = 10000.0f;
 
 enum class Section {
     kNone,
@@ -62,38 +59,6 @@ Section section_of(const char* line) {
     for (const SectionName& name : kSections)
         if (std::strncmp(line, name.start, 4) == 0) return name.section;
     return Section::kNone;
-}
-
-// One data line scanned as a sequence of numbers ("d" an integer, "f" a
-// float), blanks between them, as the file's formats read them.
-struct Fields {
-    int count;
-    int32_t whole[kMaxFields];
-    float real[kMaxFields];
-};
-
-Fields scan(const char* line, const char* kinds) {
-    Fields f = {};
-    const char* p = line;
-    for (int i = 0; kinds[i] != '\0' && i < kMaxFields; ++i) {
-        char* end = nullptr;
-        if (kinds[i] == 'd') {
-            errno = 0;
-            long value = std::strtol(p, &end, 10);
-            if (end == p) break;
-            if (errno == ERANGE || value > INT_MAX) value = value < 0 ? INT_MIN : INT_MAX;
-            if (value < INT_MIN) value = INT_MIN;
-            f.whole[i] = static_cast<int32_t>(value);
-            f.real[i] = static_cast<float>(f.whole[i]);
-        } else {
-            float value = std::strtof(p, &end);
-            if (end == p || !std::isfinite(value) || std::fabs(value) > kLargestValue) break;
-            f.real[i] = value;
-        }
-        p = end;
-        f.count = i + 1;
-    }
-    return f;
 }
 
 bool is_wall(int wall) { return wall >= 0 && wall < kRoomWalls; }
@@ -224,6 +189,30 @@ void read_data(RoomBuild& room, Section section, const char* line) {
 }
 
 }  // namespace
+
+Fields scan(const char* line, const char* kinds) {
+    Fields f = {};
+    const char* p = line;
+    for (int i = 0; kinds[i] != '\0' && i < kMaxFields; ++i) {
+        char* end = nullptr;
+        if (kinds[i] == 'd') {
+            errno = 0;
+            long value = std::strtol(p, &end, 10);
+            if (end == p) break;
+            if (errno == ERANGE || value > INT_MAX) value = value < 0 ? INT_MIN : INT_MAX;
+            if (value < INT_MIN) value = INT_MIN;
+            f.whole[i] = static_cast<int32_t>(value);
+            f.real[i] = static_cast<float>(f.whole[i]);
+        } else {
+            float value = std::strtof(p, &end);
+            if (end == p || !std::isfinite(value) || std::fabs(value) > kLargestValue) break;
+            f.real[i] = value;
+        }
+        p = end;
+        f.count = i + 1;
+    }
+    return f;
+}
 
 float capped_uv(float value) {
     if (!(value >= 0.0f)) return 0.0f;

@@ -54,7 +54,7 @@ TEST_F(ApartmentTest, RecordsTakeTheFirstEightRoomsUpToTheStart) {
     lines.push_back("*start 1 1 0");
     lines.push_back("21 0 0 -1 -1 -1 -1");   // after the start: not read
     apartment_file(3, lines);
-    apartment_file(4, {"20 0 0 -1 -1 -1 -1", "21 5 0", "*start 1 2 0"});
+    apartment_file(4, {"20 0 0 -1 -1 -1 -1", "21 5 0", "20 nan 0 1 1 1 1", "*start 1 2 0"});
     open();
     ApartmentRecord* a = load_apartment_record(3);
     EXPECT_EQ(a->file_number, 3);
@@ -71,12 +71,14 @@ TEST_F(ApartmentTest, RecordsTakeTheFirstEightRoomsUpToTheStart) {
     g_current_apartment = load_apartment_record(3);
     EXPECT_EQ(build_apartment(), 7);
     EXPECT_EQ(g_current_apartment->room_count, 8);
-    // A room line that stops short has no neighbours.
+    // A room line that stops short, or at a number that is no measure,
+    // has no neighbours.
     free_apartment_rooms();
     free_apartment_record(g_current_apartment);
     g_current_apartment = load_apartment_record(4);
-    EXPECT_EQ(g_current_apartment->room_count, 2);
-    for (int side = 0; side < 4; ++side) EXPECT_EQ(g_current_apartment->neighbours[1][side], -1);
+    EXPECT_EQ(g_current_apartment->room_count, 3);
+    for (int r : {1, 2})
+        for (int side = 0; side < 4; ++side) EXPECT_EQ(g_current_apartment->neighbours[r][side], -1);
 }
 
 TEST_F(ApartmentTest, RoomsBoundsNeighboursAndTheStart) {

@@ -455,10 +455,11 @@ TEST_F(RoomBuilderTest, WallObjectsStandInTheirWallFramesAndMarkTheirDoors) {
 }
 
 TEST_F(RoomBuilderTest, LightsAreLitAtTheirPlaceInTheApartment) {
-    room_file(20, with(room(kTexturedWalls, {}), {"[luci]", "1 2.5 3 1", "2 2.5"}));
+    // A short line, and numbers that measure no room, make no light.
+    room_file(20, with(room(kTexturedWalls, {}), {"[luci]", "1 2.5 3 1", "2 2.5", "nan 2 2 1", "1 1e30 2 1", "1 2 -inf 1"}));
     open();
     build(-1, kEmptyExhibit, -1, 10.0f, 20.0f);
-    ASSERT_EQ(RwCountSceneLights(scene), 1);   // the short line is no light
+    ASSERT_EQ(RwCountSceneLights(scene), 1);
     Light* light = scene->on_lights;
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(RwGetLightType(light), kRwPointLight);
