@@ -2,14 +2,20 @@
 // build/<preset>/captures/rooms) to be looked at: a living room with its
 // doors open onto the next rooms, and the laboratory as the player first
 // sees it.
+#include <map>
 #include <set>
+#include <string>
 
 #include "engine/core/rw_clump.h"
+#include "engine/core/rw_pick.h"
+#include "engine/core/rw_polygon.h"
 #include "engine/core/rw_raster.h"
+#include "engine/core/rw_texture.h"
 #include "game/screen/palettes.h"
 #include "game/shell/operation_config.h"
 #include "game/shell/play_state.h"
 #include "game/shell/idea_records.h"
+#include "game/world/room_builder.h"
 #include "platform/vga_screen.h"
 #include "tests/game/world/demo_cycle_fixture.h"
 
@@ -55,9 +61,39 @@ TEST_F(RoomCaptureTest, ALivingRoomWithItsDoorsOpen) {
     capture("living_room");
 
     int colours = 0;
-    double background = 0.0;
-    look_at_screen(&colours, &background, 0);
+    double black = 0.0;
+    look_at_screen(&colours, &black, 0);
     EXPECT_GT(colours, 40);
+
+    // What the pixels show, picked on a grid in the living room's scene:
+    // nothing there is a door opening onto the next rooms.
+    std::map<std::string, int> seen;
+    std::set<uint8_t> furniture_shades;
+    const uint8_t* pixels = vga_page_pixels(vga_display_page());
+    for (int y = 4; y < 480; y += 12)
+        for (int x = 4; x < 640; x += 12) {
+            PickRecord hit{};
+            RwPickInScene(scenes[1], x, y, g_main_camera, &hit);
+            if (!hit.found) {
+                ++seen["opening"];
+                continue;
+            }
+            int32_t tag = RwGetPolygonTag(hit.polygon);
+            Clump* parent = RwGetClumpParent(hit.clump);
+            Texture* texture = RwGetPolygonTexture(hit.polygon);
+            if (tag == kWalkableTag) ++seen[parent != nullptr ? "carpet" : "floor"];
+            else if (tag == kCeilingTag) ++seen["ceiling"];
+            else if (parent != nullptr && texture != nullptr) ++seen["picture"];
+            else if (parent == nullptr && RwFindClumpPolygonByTag(hit.clump, kCeilingTag) != nullptr) ++seen["wall"];
+            else if (parent == nullptr || RwGetClumpParent(parent) == nullptr) {
+                ++seen["furniture"];
+                if (texture == nullptr) furniture_shades.insert(pixels[y * 640 + x]);
+            }
+        }
+    for (const char* what : {"opening", "floor", "ceiling", "wall", "picture", "carpet", "furniture"})
+        EXPECT_GT(seen[what], 10) << what;
+    // Lit: the furniture's faces take many shades.
+    EXPECT_GT(furniture_shades.size(), 20u);
 }
 
 namespace {
