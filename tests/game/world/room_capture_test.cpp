@@ -122,4 +122,15 @@ TEST_F(RoomCaptureTest, TheLaboratoryAsThePlayerFirstSeesIt) {
     aim(at.x + 3.0f, 1.8f, at.z + 1.5f, at.x + 4.0f, 1.8f, at.z + 1.5f);
     draw({g_current_apartment->room_scenes[0]});
     capture("laboratory");
+
+    // The five objects that lead somewhere are all in view (the door is
+    // behind the player).
+    std::set<int32_t> tags;
+    for (int y = 4; y < 480; y += 8)
+        for (int x = 4; x < 640; x += 8) {
+            PickRecord hit{};
+            RwPickInScene(g_current_apartment->room_scenes[0], x, y, g_main_camera, &hit);
+            if (hit.found) tags.insert(RwGetClumpTag(hit.clump));
+        }
+    for (int32_t tag = 8888; tag <= 8892; ++tag) EXPECT_TRUE(tags.count(tag)) << tag;
 }
