@@ -150,9 +150,9 @@ void part(float x, float y, float z, int32_t tag, Build build) {
     RwTransformEnd();
 }
 
-// A cupboard door in the plane of the front at x = front: hinged on its
-// left edge (z0, opening toward +z... the leaf spans z0 .. z1 from its
-// hinge) or on its right edge, from y0 to y1, with a knob.
+// A cupboard door spanning z0 .. z1 and y0 .. y1 in the front at x = front,
+// with a knob: a part whose origin is its hinge, on the edge at z0 (left)
+// or at z1 (right), so that turning it about y swings it out into the room.
 void cupboard_door(float front, float y0, float y1, float z0, float z1, bool hinge_left, Colour leaf) {
     float width = z1 - z0;
     float hinge = hinge_left ? z0 : z1;

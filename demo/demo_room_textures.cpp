@@ -359,6 +359,7 @@ uint8_t paint_panel(int x, int y, int) {
 }  // namespace
 
 std::vector<DemoTextureSet> demo_room_texture_sets() {
+    // The painters draw these; the pattern is not used.
     const DemoPattern none = DemoPattern::kPlaster;
     return {
         {"par.rwb",

@@ -131,7 +131,8 @@ void build_wall(const RoomBuild& room, int w) {
         return;
     }
 
-    plain(entry != nullptr ? kWhite : room.wall_colour[w]);
+    // White reveals beside a textured wall, the wall's colour beside a plain
+    // one.
     build_door_reveals(room, w, doors, modelling_vertex_count() + 1, entry != nullptr ? kWhite : room.wall_colour[w],
                        room.wall_thickness[w]);
     if (entry != nullptr) textured(entry->name);

@@ -9,6 +9,7 @@
 #include "game/shell/play_state.h"
 #include "game/shell/setup_files.h"
 #include "game/world/apartments.h"
+#include "game/world/engine_start.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
@@ -82,6 +83,7 @@ TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     EXPECT_EQ(g_stages.dictionary, 0);
     EXPECT_EQ(g_stages.ideasScreen, 0);
     EXPECT_EQ(g_stages.roomTextures, 0);
+    EXPECT_EQ(g_main_camera, nullptr);   // gone with the engine
     EXPECT_TRUE(std::filesystem::exists(current.path() / "albo.dat"));  // the register is saved
     for (int i = 0; i < kArchiveCount; ++i) EXPECT_EQ(archive_handle(i), 0);
     close_play_cycle();  // nothing open: nothing to do
