@@ -844,11 +844,7 @@ DemoCanvas demo_puzzle_picture() {
     return c;
 }
 
-namespace {
-
-// The control panel's key pictures: F3 the 3D view, F4 the Ideas screen;
-// lit while the screen is up.
-DemoCanvas panel_key(const char* key, const char* label, bool on) {
+DemoCanvas demo_panel_key(const char* key, const char* label, bool on) {
     DemoCanvas c(140, 50, shade(kGrey, 4));
     raised(c, 0, 0, 139, 49, on ? kOlive : kBlue, on ? 22 : 10, false);
     c.text(key, 36, 9, 2, on ? kWhite : shade(kGrey, 18));
@@ -856,6 +852,8 @@ DemoCanvas panel_key(const char* key, const char* label, bool on) {
     c.fill(66, 8, 66, 41, shade(on ? kOlive : kBlue, on ? 14 : 6));
     return c;
 }
+
+namespace {
 
 Raster* texture_raster(const std::vector<uint8_t>& texels) {
     Raster* r = RwCreateRaster(kRez8TextureSize, kRez8TextureSize);
@@ -894,10 +892,10 @@ bool texture_member(const DemoIdea& idea, std::vector<uint8_t>* bytes, std::stri
 void add_demo_ideas(DemoDrive& drive) {
     demo_add_text_member(drive, kArchiveSup, "idee.inf", demo_idea_template_lines());
     demo_add_member(drive, kArchiveIma, "ideasnet.pcx", demo_pcx(demo_puzzle_picture(), kDemoVorn));
-    demo_add_member(drive, kArchiveIma, "f3on.pcx", demo_pcx(panel_key("F3", "3D VIEW", true), kDemoVorn));
-    demo_add_member(drive, kArchiveIma, "f3off.pcx", demo_pcx(panel_key("F3", "3D VIEW", false), kDemoVorn));
-    demo_add_member(drive, kArchiveIma, "f4on.pcx", demo_pcx(panel_key("F4", "IDEAS", true), kDemoVorn));
-    demo_add_member(drive, kArchiveIma, "f4off.pcx", demo_pcx(panel_key("F4", "IDEAS", false), kDemoVorn));
+    demo_add_member(drive, kArchiveIma, "f3on.pcx", demo_pcx(demo_panel_key("F3", "3D VIEW", true), kDemoVorn));
+    demo_add_member(drive, kArchiveIma, "f3off.pcx", demo_pcx(demo_panel_key("F3", "3D VIEW", false), kDemoVorn));
+    demo_add_member(drive, kArchiveIma, "f4on.pcx", demo_pcx(demo_panel_key("F4", "IDEAS", true), kDemoVorn));
+    demo_add_member(drive, kArchiveIma, "f4off.pcx", demo_pcx(demo_panel_key("F4", "IDEAS", false), kDemoVorn));
     for (const DemoIdea& idea : demo_ideas())
         demo_add_member(drive, kArchiveIde, std::to_string(idea.number) + ".pcx",
                         demo_pcx(demo_idea_picture(idea, idea.size, true), kDemoVorn));

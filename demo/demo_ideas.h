@@ -31,6 +31,9 @@ std::vector<uint8_t> demo_idea_texels(const DemoIdea& idea);
 std::vector<std::string> demo_idea_template_lines();
 // The puzzle screen's picture, 400 x 330.
 DemoCanvas demo_puzzle_picture();
+// A key picture of the control panel, 140 x 50 (F3 the 3D view, F4 the
+// Ideas screen, Tab the map); lit while its screen is up.
+DemoCanvas demo_panel_key(const char* key, const char* label, bool on);
 
 // Opens the engine on the null device for the textures and closes it again.
 void add_demo_ideas(DemoDrive& drive);

@@ -346,12 +346,16 @@ uint8_t paint_screen(int x, int y, int frame) {
     return ramp(3, 3);
 }
 
-// Rows of lit buttons on a control desk.
-uint8_t paint_panel(int x, int y, int) {
+// Rows of lit buttons on a control desk; a third of them blink over the
+// two frames.
+uint8_t paint_panel(int x, int y, int frame) {
     static const int kRows[4] = {5, kLabYellow, 3, kLabBlue};
     if (x % 10 >= 2 && x % 10 <= 6 && y % 14 >= 4 && y % 14 <= 8) {
         int row = (y / 14) % 4;
-        return ramp(kRows[row], hash(x / 10, y / 14, 23) < 128 ? 24 : 14);
+        int h = hash(x / 10, y / 14, 23);
+        bool lit = h < 128;
+        if (h % 3 == 0 && frame == 1) lit = !lit;
+        return ramp(kRows[row], lit ? 24 : 14);
     }
     return ramp(kGrey, 6 + (x + y) % 2);
 }
@@ -388,7 +392,7 @@ std::vector<DemoTextureSet> demo_room_texture_sets() {
           {"fiori", none, 0, 1, paint_fiori},
           {"citta", none, 0, 1, paint_citta},
           {"schermo", none, 0, 4, paint_screen},
-          {"pannello", none, 0, 1, paint_panel}}},
+          {"pannello", none, 0, 2, paint_panel}}},
         {"tap.rwb",
          {{"persiano", none, 0, 1, paint_persiano},
           {"tappeto", none, 0, 1, paint_tappeto},

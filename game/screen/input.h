@@ -23,6 +23,7 @@ enum : int {
     kKeyF4 = '$',
     kKeyF5 = '%',
     kKeyF6 = '&',
+    kKeyF7 = '\'',
     kKeyF8 = '(',
     kKeyF9 = ')',
     kKeyF10 = '*',

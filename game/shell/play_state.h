@@ -39,8 +39,15 @@ extern int32_t g_current_room;
 // (x, y, z): the player's place in the city while inside.
 extern float g_city_return_position[3];
 
+// 1 while the amulet is ready to fire (city only): the crosshair shows and
+// the action button shoots.
+extern int16_t g_weapon_mode;
+
 // Set when the play cycle's loop is to end; every loop inside it stops.
 extern int16_t g_leave_cycle;
+// Set by the quit commands of the laboratory: the program ends after this
+// play cycle. Cleared at the start of every cycle.
+extern int16_t g_quit_program;
 
 // 1 when the cheat switch was given on the command line; never cleared.
 extern int16_t g_cheat_mode;

@@ -5,6 +5,7 @@
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_texture.h"
 #include "game/career/career_records.h"
+#include "game/career/world_calls.h"
 #include "game/screen/input.h"
 #include "game/screen/system_stage.h"
 #include "game/screen/tick.h"
@@ -19,9 +20,19 @@
 #include "game/shell/utility.h"
 #include "game/world/apartments.h"
 #include "game/world/archive_objects.h"
+#include "game/world/camera_modes.h"
 #include "game/world/catalogues.h"
+#include "game/world/city_entry.h"
+#include "game/world/city_layout.h"
+#include "game/world/city_scenes.h"
+#include "game/world/display_modes.h"
+#include "game/world/due_work.h"
 #include "game/world/engine_start.h"
+#include "game/world/frame_loop.h"
 #include "game/world/ideas_screen.h"
+#include "game/world/laboratory.h"
+#include "game/world/motion.h"
+#include "game/world/operation_end.h"
 #include "platform/platform.h"
 #include "platform/run_time.h"
 #include "platform/text_screen.h"
@@ -29,7 +40,6 @@
 #include "platform/window.h"
 
 PlayCycleStages g_stages = {};
-int16_t g_quit_program = 0;
 
 namespace {
 
@@ -68,24 +78,39 @@ void reset_play_cycle() {
     g_quit_program = 0;
     g_leave_cycle = 0;
     g_idea_count = 0;
+    g_hud_shown = 0;
+    g_city = nullptr;
+    g_main_camera = nullptr;
+    g_city_backdrop = nullptr;
     g_current_apartment = nullptr;
     g_current_room = 0;
+    g_current_scene = nullptr;
+    g_current_quarter = nullptr;
+    g_pointer_clump = nullptr;
+    g_grabbed_clump = nullptr;
+    g_lab_start_clump = nullptr;
+    g_fire_request = 0;
+    g_weapon_mode = 0;
+    g_pending_area_change = kAreaNone;
+    g_operation_ended = 0;
+    g_simulator_run = 0;
     g_mode_under_overlay = -1;
-    g_main_camera = nullptr;
     g_apartment_built = 0;
+    forget_settled_camera();
+    reset_motion_parameters();
 }
 
 void set_cycle_defaults() {
     g_panel_layout = kDefaultPanelLayout;
     g_display_mode = -1;
+    set_motion_limits();
     reset_material_presets();
 }
 
 // The stages in opening order. Each flag is set right after the last step it
 // covers (the system stage's before it: its undo undoes what was made).
 // Stages whose parts are still to come join at their places: monsters and
-// agents before the Ideas screen. The cycle defaults will also give the
-// motion table its values.
+// agents before the Ideas screen.
 void open_play_cycle() {
     check_heap();
     open_archives();
@@ -151,6 +176,11 @@ void close_play_cycle() {
     if (g_stages.engine) {
         g_stages.engine = 0;
         free_apartment_rooms();
+        if (g_city != nullptr) {
+            free_city(g_city);
+            g_city = nullptr;
+        }
+        free_laboratory_record();
         RwCloseEngine();
         // Gone with the engine.
         g_main_camera = nullptr;
@@ -170,8 +200,11 @@ void install_fatal_error_steps() {
                            wait_any_input});
 }
 
+void install_world_calls() { set_world_calls({set_display_mode, enter_virtual_city}); }
+
 void run_vorn(int argc, char** argv) {
     install_fatal_error_steps();
+    install_world_calls();
     GfxInitExtenderServices();
     if (!window_attach()) {
         std::fprintf(stderr,
@@ -198,13 +231,14 @@ void run_vorn(int argc, char** argv) {
     timer_set_callback(tick_idle, kTickDivisor);
     g_title_shown = 0;
 
-    // The play cycle's loop needs the laboratory to run in; until then one
-    // cycle opens (the title), the player leaves, and the credits close it.
     if (!g_quit_program) {
-        open_play_cycle();
-        g_quit_program = 1;
-        show_credits();
-        close_play_cycle();
+        do {
+            open_play_cycle();
+            run_cycle();
+            // The credits need the archives, still open.
+            if (g_quit_program) show_credits();
+            close_play_cycle();
+        } while (!g_quit_program);
     }
 
     restore_text_mode();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/shell/play_state.h"  // g_cheat_mode
+#include "game/shell/play_state.h"  // g_cheat_mode, g_quit_program
 
 // One flag a stage, 1 while it is open, in opening order.
 struct PlayCycleStages {
@@ -20,7 +20,6 @@ struct PlayCycleStages {
 };
 
 extern PlayCycleStages g_stages;
-extern int16_t g_quit_program;
 
 void scan_cheat_switch(int argc, char** argv);
 void open_play_cycle();
@@ -28,6 +27,8 @@ void close_play_cycle();
 void reset_play_cycle();
 // Layout, motion and material defaults (a step of the register stage).
 void set_cycle_defaults();
+// The career's two calls into the world.
+void install_world_calls();
 // A fatal error from any layer closes this program's cycle, leaves graphics
 // and waits on the game's input.
 void install_fatal_error_steps();

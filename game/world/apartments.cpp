@@ -12,6 +12,7 @@
 #include "game/shell/play_state.h"
 #include "game/shell/utility.h"
 #include "game/world/engine_start.h"
+#include "game/world/frame_loop.h"
 #include "game/world/pickups.h"
 #include "game/world/room_build_state.h"
 
@@ -166,7 +167,10 @@ void free_apartment_rooms() {
     // made go, and only this apartment's dictionary is popped.
     if (ApartmentRecord* apartment = g_current_apartment) {
         for (Scene*& scene : apartment->room_scenes) {
-            if (scene != nullptr) RwDestroyScene(scene);
+            if (scene == nullptr) continue;
+            // What the frame loop points at in the rooms goes with them.
+            forget_scene_objects();
+            RwDestroyScene(scene);
             scene = nullptr;
         }
     }

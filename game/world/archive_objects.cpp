@@ -71,13 +71,13 @@ bool member_block(const char* name, const MemberRules& rules, StreamBlock* block
 }
 
 // The first chunk of the id in a member, read; null when there is none.
-void* first_chunk(const char* name, const MemberRules& rules, uint32_t id) {
+void* first_chunk(const char* name, const MemberRules& rules, uint32_t id, int32_t flags = kChunkReadFlags) {
     StreamBlock block;
     if (!member_block(name, rules, &block)) return nullptr;
     void* object = nullptr;
     Stream* stream = RwOpenStream(kRwStreamMemory, kRwStreamRead, &block);
     if (stream != nullptr) {
-        if (!RwFindChunk(stream, id) || !RwReadChunk(stream, id, &object, kChunkReadFlags)) object = nullptr;
+        if (!RwFindChunk(stream, id) || !RwReadChunk(stream, id, &object, flags)) object = nullptr;
         RwCloseStream(stream, nullptr);
     }
     std::free(block.data);
@@ -111,6 +111,10 @@ void load_stream_from_archive(const char* name, StreamBlock* block) { member_blo
 
 Texture* load_idea_texture(const char* name) {
     return static_cast<Texture*>(first_chunk(name, kIdeaRules, kRwChunkTEXU));
+}
+
+Texture* load_own_idea_texture(const char* name) {
+    return static_cast<Texture*>(first_chunk(name, kIdeaRules, kRwChunkTEXU, kRwChunkRasters));
 }
 
 void load_room_textures() {

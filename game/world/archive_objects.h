@@ -39,6 +39,9 @@ void load_stream_from_archive(const char* name, StreamBlock* block);
 // The first TEXU chunk of an ide.lib member, entered in the top
 // dictionary; null when absent. Fatal error 6 when unreadable.
 Texture* load_idea_texture(const char* name);
+// The same read with the raster the member carries: always a new texture,
+// the caller's own to destroy, even while an exhibit shows the Idea.
+Texture* load_own_idea_texture(const char* name);
 
 // The five room texture sets into the current dictionary (a missing set is
 // skipped), and the matching teardown stage, which has nothing to do.

@@ -13,6 +13,9 @@
 #include "game/screen/palettes.h"
 #include "game/screen/video_modes.h"
 #include "game/shell/fatal_error.h"
+#include "game/shell/play_state.h"
+#include "game/world/camera_modes.h"
+#include "game/world/display_modes.h"
 #include "platform/run_time.h"
 
 Camera* g_main_camera = nullptr;
@@ -58,7 +61,7 @@ void apply_viewport(Camera* camera) {
     RwSetCameraViewport(camera, x, y, width, height);
     RwInvalidateCamera(camera);
     read_mouse();
-    clip_cursor_to_view();
+    clip_pointer_to_view();
     // Outside the clip window shrunk by a pixel on every side: the arrow.
     if (g_cursor.set_up &&
         !(g_input.mouse_x > g_cursor.clip_x0 && g_input.mouse_x < g_cursor.clip_x1 &&
@@ -70,6 +73,7 @@ void apply_viewport(Camera* camera) {
     } else {
         RwSetCameraViewWindow(camera, v * static_cast<float>(width) / static_cast<float>(height), v);
     }
+    if (g_game_mode == kGameModeCity) scroll_backdrop_to_heading();
 }
 
 void start_3d_engine() {

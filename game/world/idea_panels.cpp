@@ -12,6 +12,7 @@
 #include "game/screen/video_modes.h"
 #include "game/shell/idea_records.h"
 #include "game/shell/play_state.h"
+#include "game/world/apartments.h"
 #include "game/world/city_layout.h"
 #include "game/world/engine_start.h"
 #include "game/world/ideas.h"
@@ -64,14 +65,13 @@ bool city_diagonal(double* diagonal) {
     return true;
 }
 
-// The door of the Idea's apartment in the city (the apartment record's
-// door position). The apartment records come with the rooms; until they
-// are read here, no Idea has a door to measure from and its bars stay dark.
+// The door of the Idea's apartment in the city; none before the Idea has
+// its apartment.
 bool idea_door_position(const IdeaRecord& idea, float* x, float* z) {
-    (void)idea;
-    (void)x;
-    (void)z;
-    return false;
+    if (idea.apartment == nullptr) return false;
+    *x = idea.apartment->door_x;
+    *z = idea.apartment->door_z;
+    return true;
 }
 
 void draw_bars(int slot, int bars) {

@@ -26,6 +26,7 @@
 #include "game/shell/idea_records.h"
 #include "game/shell/lib_archive.h"
 #include "game/shell/utility.h"
+#include "game/world/archive_objects.h"
 #include "game/world/ideas.h"
 #include "game/world/ideas_screen.h"
 #include "game/world/ideas_screen_state.h"
@@ -37,34 +38,6 @@ namespace {
 
 constexpr int kJitterSpread = 45;  // percent of a cell at the largest error
 constexpr double kCounterSpan = 9.0;
-
-// The Idea's texture: "%d.rwo" of ide.lib holds one TEXU chunk with its
-// raster. Read with the raster it carries, so that the texture is always a
-// new one, the mesh's own, even when an exhibit already shows the Idea.
-// Null when the member is absent or holds no texture.
-Texture* read_idea_texture(int32_t number) {
-    char name[24];
-    std::snprintf(name, sizeof name, "%d.rwo", number);
-    int handle = archive_handle(kArchiveIde);
-    int32_t size = lib_find_member(name, handle);
-    if (size <= 0) return nullptr;
-    auto* bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
-    if (bytes == nullptr) fatal_error(kErrorMemory, "leggi tx");
-    if (lib_read_member(name, bytes, handle) != kLibOk) {
-        std::free(bytes);
-        fatal_error(kErrorOpeningFile, name);
-    }
-    StreamBlock block = {bytes, static_cast<uint32_t>(size)};
-    Texture* texture = nullptr;
-    Stream* stream = RwOpenStream(kRwStreamMemory, kRwStreamRead, &block);
-    if (stream != nullptr) {
-        if (RwFindChunk(stream, kRwChunkTEXU)) RwReadChunk(stream, kRwChunkTEXU, &texture, kRwChunkRasters);
-        RwCloseStream(stream, nullptr);
-    }
-    std::free(bytes);
-    RwTakeLastError();
-    return texture;
-}
 
 Polygon* note_material(Polygon* polygon, void* out) {
     auto** material = static_cast<Material**>(out);
@@ -107,7 +80,10 @@ void build_idea_mesh() {
     const IdeaRecord& record = g_ideas[idea];
     int n = record.pieces;
     if (n < 1 || n > kMaxPiecesPerIdea) return;
-    g_puzzle.texture = read_idea_texture(record.number);
+    char name[24];
+    std::snprintf(name, sizeof name, "%d.rwo", static_cast<int>(record.number));
+    g_puzzle.texture = load_own_idea_texture(name);
+    RwTakeLastError();
 
     // The picture W x H units wide and high about the origin, row 0 at the
     // top; the camera shows one unit a pixel.

@@ -1,0 +1,95 @@
+#include "game/world/city_entry.h"
+
+#include <cstdlib>
+
+#include "engine/core/rw_camera.h"
+#include "engine/core/rw_texture.h"
+#include "game/screen/message_line.h"
+#include "game/screen/palettes.h"
+#include "game/screen/tick.h"
+#include "game/shell/play_state.h"
+#include "game/shell/utility.h"
+#include "game/world/apartments.h"
+#include "game/world/camera_modes.h"
+#include "game/world/city_layout.h"
+#include "game/world/display_modes.h"
+#include "game/world/due_work.h"
+#include "game/world/engine_start.h"
+#include "game/world/frame_loop.h"
+#include "game/world/ideas.h"
+#include "game/world/inventory.h"
+#include "game/world/laboratory.h"
+#include "game/world/motion.h"
+#include "game/world/operation_end.h"
+#include "platform/timer.h"
+
+namespace {
+
+constexpr int32_t kCityTextureDithering = 3;
+constexpr float kBoundsMargin = 1.0f;
+
+bool is_city_apartment(const CityRecord* city, const ApartmentRecord* apartment) {
+    for (int i = 0; i < city->apartment_count; ++i)
+        if (city->apartments[i] == apartment) return true;
+    return false;
+}
+
+}  // namespace
+
+void enter_virtual_city() {
+    leave_laboratory();
+    load_palette("vorn.pal");
+    RwSetTextureDithering(kCityTextureDithering);
+    set_display_mode(0);
+    clip_pointer_to_view();
+    show_info_line("Building virtual city...");
+    g_city_variant = static_cast<int16_t>(random_int(0, 3));
+    check_heap();
+
+    g_city = generate_city_layout();
+    // The city's apartments and geometry are made here:
+    //     place_city_apartments ();        (sets the Ideas up first)
+    //     build_city_geometry (g_city);
+    // Until they come, the Ideas are set up here, so that the operation has
+    // Ideas to place.
+    set_up_ideas();
+
+    CityRecord* city = g_city;
+    int row = random_int(0, g_city_quarters_z - 1);
+    int column = random_int(0, g_city_quarters_x - 1);
+    city->current_row = static_cast<int16_t>(row);
+    city->current_column = static_cast<int16_t>(column);
+    city->previous_row = city->previous_column = -1;
+
+    g_current_quarter = city->quarters[row][column];
+    if (g_main_camera != nullptr && g_current_quarter != nullptr)
+        RwSetCameraPosition(g_main_camera, g_current_quarter->start_x, kEyeHeight, g_current_quarter->start_z);
+
+    g_city_move_bounds[0] = city->bounds[0] + kBoundsMargin;
+    g_city_move_bounds[1] = city->bounds[1] + kBoundsMargin;
+    g_city_move_bounds[2] = city->bounds[2] - kBoundsMargin;
+    g_city_move_bounds[3] = city->bounds[3] - kBoundsMargin;
+
+    refresh_inventory_panels(kStepKeep);
+    set_game_mode(kGameModeCity);
+    g_in_laboratory = 0;
+    g_operation_ended = 0;
+    g_hud_shown = 1;
+    timer_set_callback(tick_city, kTickDivisor);
+}
+
+void free_city(CityRecord* city) {
+    if (city == nullptr) return;
+    bool inside = g_current_apartment != nullptr && is_city_apartment(city, g_current_apartment);
+    if (inside) free_apartment_rooms();
+    // The city geometry's materials and scenes go here, before the records:
+    // free_city_materials, destroy_city_scenes.
+    forget_scene_objects();
+    g_current_quarter = nullptr;
+    for (int i = 0; i < city->apartment_count; ++i) free_apartment_record(city->apartments[i]);
+    std::free(city->apartments);
+    city->apartments = nullptr;
+    city->apartment_count = 0;
+    if (inside) g_current_apartment = nullptr;
+    free_city_layout(city);
+}
