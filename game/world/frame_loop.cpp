@@ -36,7 +36,7 @@ namespace {
 
 constexpr float kPointerFarClip = 30.0f;
 constexpr int32_t kMonsterFirstTag = 9995;
-constexpr int32_t kMonsterLastTag = 9997;  // three monster slots
+constexpr int32_t kMonsterSlots = 3;
 constexpr int32_t kNoMonsterTarget = -1;
 constexpr int32_t kNoClumpTarget = -2;
 constexpr float kShotReachWithoutTarget = 10.0f;
@@ -254,8 +254,7 @@ void fire_weapon(int* key) {
             continue;
         target = record.clump;
         target_point = record.point;
-        int32_t tag = RwGetClumpTag(target);
-        if (tag >= kMonsterFirstTag && tag <= kMonsterLastTag) {
+        if (monster_slot_of(RwGetClumpTag(target)) >= 0) {
             monster = true;
             break;
         }
@@ -269,10 +268,16 @@ void fire_weapon(int* key) {
             RwGetCameraPosition(camera, &eye);
             float dx = target_point.x - eye.x, dy = target_point.y - eye.y, dz = target_point.z - eye.z;
             float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-            start_shot(monster ? RwGetClumpTag(target) - kMonsterFirstTag : kNoMonsterTarget, distance);
+            start_shot(monster ? monster_slot_of(RwGetClumpTag(target)) : kNoMonsterTarget, distance);
         }
     }
     g_fire_request = 0;
+}
+
+int monster_slot_of(int32_t tag) {
+    // Only three slots: a fourth tag would name none.
+    int32_t slot = tag - kMonsterFirstTag;
+    return slot >= 0 && slot < kMonsterSlots ? slot : -1;
 }
 
 void release_grabbed_clump() { g_grabbed_clump = nullptr; }

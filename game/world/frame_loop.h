@@ -72,6 +72,8 @@ void pick_pointer_clump();
 void choose_cursor();
 // Aims and starts a shot; a key it drops comes back as 0.
 void fire_weapon(int* key);
+// The monster slot (0..2) of a body's tag, -1 for any other tag.
+int monster_slot_of(int32_t tag);
 
 void release_grabbed_clump();
 // The scenes of the place are about to go: the current scene, the pointer

@@ -31,6 +31,7 @@
 
 IrisDoor g_iris_door = {1, 0, 0, 0, nullptr};
 ApartmentRecord* g_laboratory_record = nullptr;
+int16_t g_laboratory_first_visit = 1;
 
 namespace {
 
@@ -43,8 +44,6 @@ constexpr float kStartRight = 3.0f;   // the start place beside the iris door
 constexpr float kStartAlong = 1.5f;
 constexpr float kStartTurn = -90.0f;
 constexpr int kPaletteSlot = 1;
-
-int16_t g_first_visit = 1;
 
 // The petals' tips (the third vertex of each) and the way each moves out
 // in the door's plane (local y, z) as the door opens.
@@ -145,9 +144,9 @@ void enter_laboratory() {
     GfxClearPage();
     load_palette("lab.pal");
     set_display_mode(1);
-    if (g_first_visit) {
+    if (g_laboratory_first_visit) {
         set_view_size(kLaboratoryViewStep);
-        g_first_visit = 0;
+        g_laboratory_first_visit = 0;
     }
     if (g_music_on) play_music(kLaboratoryMusic);
 }

@@ -39,6 +39,9 @@ extern IrisDoor g_iris_door;
 // The laboratory's apartment record while the cycle runs (the current
 // apartment in the laboratory).
 extern ApartmentRecord* g_laboratory_record;
+// 1 until the laboratory is first entered in the run: that visit alone
+// sets the view's size.
+extern int16_t g_laboratory_first_visit;
 
 // Builds and shows the laboratory (the first step of the frame loop).
 void enter_laboratory();

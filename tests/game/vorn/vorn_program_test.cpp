@@ -12,6 +12,10 @@
 
 namespace {
 
+// From the laboratory, where a play cycle's loop starts: "Exit to DOS?"
+// and yes. The credits' "Press any key" then waits from about 15.5 s.
+constexpr const char* kLeaveTheLaboratory = "at 7s tap ESC\nat 8s tap Y\n";
+
 struct VornRun {
     int exit_code;
     std::string transcript;
@@ -20,8 +24,9 @@ struct VornRun {
 // Runs vorn in the folder (its drive C:) with the demo drive as D: unless
 // told otherwise; a key arrives a second in, for a fatal error's wait.
 VornRun run_vorn(const TempFolder& folder, bool demo_drive = true) {
-    // Keys for the title, the credits and a fatal error's wait.
-    folder.write("keys.txt", "at 1s tap ENTER\nat 5s tap ENTER\nat 10s tap ENTER\nat 15s tap ENTER\n");
+    // A key for a fatal error's wait; Esc and Y leave from the laboratory,
+    // a key ends the credits.
+    folder.write("keys.txt", "at 1s tap ENTER\n" + std::string(kLeaveTheLaboratory) + "at 20s tap ENTER\n");
     std::filesystem::copy_file(DALVEK_REZ8_DRIVER, folder.path() / "REZ8DDOS.rwd");
     std::string command = "cd '" + folder.str() + "' && /usr/bin/env -i DALVEK_TEST_MODE=1 DALVEK_DRIVE_C='" + folder.str() +
                           "' DALVEK_INPUT_SCRIPT=keys.txt DALVEK_TEXT_TRANSCRIPT=transcript.txt";
@@ -129,16 +134,17 @@ TEST(VornProgram, WithoutADisplayItSaysSoInOneLineAndEndsBeforeAnyWait) {
 }
 
 TEST(VornProgram, AnAltAloneDoesNotAnswerPressAnyKey) {
-    // The credits' "Press any key" waits from about 11 s. An Alt (as of the
-    // window's Alt+Enter, whose Enter the window keeps) leaves it waiting,
-    // so the run ends only at the idle limit; a key ends it.
+    // The credits' "Press any key" waits from about 15.5 s. An Alt (as of
+    // the window's Alt+Enter, whose Enter the window keeps) leaves it
+    // waiting, so the run ends only at the idle limit; a key ends it.
     TempFolder folder;
     prepare_game_folder(folder);
     const std::string common = "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=5 DALVEK_INPUT_SCRIPT=keys.txt "
                                "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'";
-    folder.write("keys.txt", "at 15s press ALT\nat 16s release ALT\n");
+    const std::string leave = kLeaveTheLaboratory;
+    folder.write("keys.txt", leave + "at 19s press ALT\nat 20s release ALT\n");
     EXPECT_EQ(run_program(folder.path(), common, "vorn"), 3) << folder.read("output.txt");
-    folder.write("keys.txt", "at 15s press ALT\nat 15.5s tap ENTER\nat 16s release ALT\n");
+    folder.write("keys.txt", leave + "at 19s press ALT\nat 19.5s tap ENTER\nat 20s release ALT\n");
     EXPECT_EQ(run_program(folder.path(), common, "vorn"), 0) << folder.read("output.txt");
 }
 
@@ -159,7 +165,7 @@ TEST(VornProgram, AnInstalledCopyRunsFromItsFolder) {
     std::filesystem::path game = c_drive.path() / "DALVEK";
     ASSERT_TRUE(std::filesystem::exists(game / "rez8ddos.rwd"));
 
-    c_drive.write("DALVEK/keys.txt", "at 15s tap ENTER\n");
+    c_drive.write("DALVEK/keys.txt", std::string(kLeaveTheLaboratory) + "at 20s tap ENTER\n");
     EXPECT_EQ(run_program(game,
                           "DALVEK_TEST_MODE=1 DALVEK_INPUT_SCRIPT=keys.txt DALVEK_TEXT_TRANSCRIPT=transcript.txt "
                           "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
@@ -168,6 +174,7 @@ TEST(VornProgram, AnInstalledCopyRunsFromItsFolder) {
         << c_drive.read("DALVEK/output.txt");
     std::string transcript = c_drive.read("DALVEK/transcript.txt");
     EXPECT_EQ(transcript.find("Error"), std::string::npos) << transcript;
-    // Past the engine and the register stage: the title and the credits ran.
+    // Past the engine and the register stage: the title, the laboratory and
+    // the credits ran.
     EXPECT_TRUE(std::filesystem::exists(game / "albo.dat"));
 }
