@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "game/world/laboratory.h"
 #include "game/world/motion.h"
 #include "platform/clock.h"
+#include "platform/run_time.h"
 #include "platform/test_mode.h"
 #include "platform/timer.h"
 #include "tests/game/world/demo_cycle_fixture.h"
@@ -28,11 +31,17 @@
 class PlayTest : public DemoCycleTest {
 protected:
     void SetUp() override {
+        // A fatal error ends the program with code 0, as vorn does: inside
+        // a test that is a failure, not a pass.
+        static const bool guarded = (rt_atexit(exit_inside_test), true);
+        (void)guarded;
+        inside_test() = true;
         DemoCycleTest::SetUp();
         timer_install();
         test_mode_load_script({});
     }
     void TearDown() override {
+        inside_test() = false;
         test_mode_load_script({});
         for (Scene* scene : scenes) RwDestroyScene(scene);
         scenes.clear();
@@ -103,4 +112,15 @@ protected:
     }
 
     std::vector<Scene*> scenes;
+
+private:
+    static bool& inside_test() {
+        static bool inside = false;
+        return inside;
+    }
+    static void exit_inside_test() {
+        if (!inside_test()) return;
+        std::fprintf(stderr, "the program ended inside the test\n");
+        std::_Exit(1);
+    }
 };
