@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "tests/kits/graphics/gfx_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -177,4 +180,61 @@ TEST(VornProgram, AnInstalledCopyRunsFromItsFolder) {
     // Past the engine and the register stage: the title, the laboratory and
     // the credits ran.
     EXPECT_TRUE(std::filesystem::exists(game / "albo.dat"));
+}
+
+namespace {
+
+// Mean brightness (0..255) of a square of the picture around (x, y).
+double brightness(const std::vector<uint32_t>& rgb, int width, int x, int y, int half) {
+    double sum = 0.0;
+    int n = 0;
+    for (int py = y - half; py <= y + half; ++py)
+        for (int px = x - half; px <= x + half; ++px) {
+            uint32_t c = rgb[static_cast<size_t>(py * width + px)];
+            sum += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+            ++n;
+        }
+    return sum / (3.0 * n);
+}
+
+}  // namespace
+
+TEST(VornProgram, TheLaboratoryIsWalkedInAndLeftThroughItsIrisDoor) {
+    // From the title into the laboratory; back up against the wall of the
+    // iris door, turn round to it, click it, and answer Y once it is open.
+    TempFolder folder;
+    prepare_game_folder(folder);
+    folder.write("keys.txt",
+                 "at 6s capture\n"
+                 "at 6.5s press DOWN\nat 8.5s release DOWN\n"
+                 "at 9s capture\n"
+                 "at 9.2s press LEFT\nat 9.6s release LEFT\n"
+                 "at 9.8s mouse 320 240\n"
+                 "at 10s capture\n"
+                 "at 10.2s button 2 down\nat 10.3s button 2 up\n"
+                 "at 11s capture\n"
+                 "at 11.5s tap Y\n"
+                 "at 25s tap ENTER\n");
+    EXPECT_EQ(run_program(folder.path(),
+                          "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=5 DALVEK_INPUT_SCRIPT=keys.txt DALVEK_CAPTURE_DIR=frames "
+                          "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                          "vorn"),
+              0)
+        << folder.read("output.txt");
+
+    std::vector<uint32_t> frames[4];
+    int width = 0, height = 0;
+    for (int i = 0; i < 4; ++i) {
+        std::string name = (folder.path() / "frames" / ("frame_000" + std::to_string(i + 1) + ".png")).string();
+        ASSERT_TRUE(gfx_test::read_png(name, &width, &height, &frames[i])) << name;
+        ASSERT_EQ(width, 640);
+        ASSERT_EQ(height, 480);
+    }
+    // The laboratory in 3D: many colours in the view; the walk changes it.
+    std::set<uint32_t> colours(frames[0].begin(), frames[0].end());
+    EXPECT_GT(colours.size(), 30u);
+    EXPECT_NE(frames[0], frames[1]);
+    // In the middle of the view the closed door's petals, then its opening.
+    EXPECT_GT(brightness(frames[2], width, 320, 240, 20), 80.0);
+    EXPECT_LT(brightness(frames[3], width, 320, 240, 20), 30.0);
 }
