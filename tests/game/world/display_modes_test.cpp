@@ -5,6 +5,7 @@
 
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_raster.h"
+#include "game/screen/cursor.h"
 #include "game/screen/video_modes.h"
 #include "game/world/camera_modes.h"
 #include "game/world/engine_start.h"
@@ -61,6 +62,13 @@ TEST_F(DisplayModesTest, EachModeHasItsRectanglesAndKeepsItsOwnStep) {
         EXPECT_EQ(r.y, c.step4.y) << c.mode;
         EXPECT_EQ(r.width, c.step4.width) << c.mode;
         EXPECT_EQ(r.height, c.step4.height) << c.mode;
+        // The pointer stays in the 3D window: the panel's, or the view
+        // itself where the view fills the screen.
+        RwRect clip = c.mode == 0 ? c.step0 : c.step4;
+        EXPECT_EQ(g_cursor.clip_x0, clip.x) << c.mode;
+        EXPECT_EQ(g_cursor.clip_x1, clip.x + clip.width - 1) << c.mode;
+        EXPECT_EQ(g_cursor.clip_y0, clip.y) << c.mode;
+        EXPECT_EQ(g_cursor.clip_y1, clip.y + clip.height - 1) << c.mode;
         set_view_size(0);
         r = viewport();
         EXPECT_EQ(r.width, c.step0.width) << c.mode;
