@@ -140,11 +140,11 @@ DemoCanvas demo_simulator_screen() {
 
     // A brain seen from the side over the city grid it stands for.
     int cx = 180, cy = 210;
-    for (int a = 0; a < 360; a += 2) {
-        double t = a * 3.14159265358979 / 180.0;
+    for (int a = 0; a < 720; ++a) {
+        double t = a * 3.14159265358979 / 360.0;
         int r = 88 + static_cast<int>(8 * std::sin(t * 7));
-        c.fill(cx + static_cast<int>(r * std::cos(t) * 1.25), cy - static_cast<int>(r * std::sin(t)) + 8,
-               cx + static_cast<int>(r * std::cos(t) * 1.25), cy - static_cast<int>(r * std::sin(t)) + 8, bright);
+        int x = cx + static_cast<int>(r * std::cos(t) * 1.25), y = cy - static_cast<int>(r * std::sin(t)) + 8;
+        c.fill(x, y, x + 1, y + 1, bright);
     }
     for (int k = -3; k <= 3; ++k) {
         c.line(cx - 100, cy + k * 22, cx + 100, cy + k * 22, dim);

@@ -20,6 +20,7 @@
 #include "game/world/camera_modes.h"
 #include "game/world/engine_start.h"
 #include "game/world/frame_loop.h"
+#include "game/world/ideas_screen.h"
 #include "game/world/laboratory.h"
 #include "game/world/motion.h"
 #include "platform/clock.h"
@@ -49,6 +50,7 @@ protected:
         free_laboratory_record();
         timer_remove();
         g_input = {};
+        g_due_work_hook = nullptr;
         DemoCycleTest::TearDown();
     }
 
