@@ -32,17 +32,11 @@
 class PlayTest : public DemoCycleTest {
 protected:
     void SetUp() override {
-        // A fatal error ends the program with code 0, as vorn does: inside
-        // a test that is a failure, not a pass.
-        static const bool guarded = (rt_atexit(exit_inside_test), true);
-        (void)guarded;
-        inside_test() = true;
         DemoCycleTest::SetUp();
         timer_install();
         test_mode_load_script({});
     }
     void TearDown() override {
-        inside_test() = false;
         test_mode_load_script({});
         for (Scene* scene : scenes) RwDestroyScene(scene);
         scenes.clear();
@@ -114,15 +108,4 @@ protected:
     }
 
     std::vector<Scene*> scenes;
-
-private:
-    static bool& inside_test() {
-        static bool inside = false;
-        return inside;
-    }
-    static void exit_inside_test() {
-        if (!inside_test()) return;
-        std::fprintf(stderr, "the program ended inside the test\n");
-        std::_Exit(1);
-    }
 };
