@@ -55,8 +55,8 @@ std::vector<std::string> demo_catalogue_lines(const std::string& name) {
     } else if (name == "ter.inf") {
         lines = {"# city ground: texture, repeat along x and z", "1 ground01 8 8"};
     } else if (name == "alb.inf") {
-        lines = {"# trees: the line order is the tree kind", "0 pine pine_s 1.6 5", "1 oak oak_s 2.4 4",
-                 "2 cypress cypress_s 1.0 6"};
+        lines = {"# trees: the line order is the tree kind", "0 pine pine_s 3 7", "1 oak oak_s 4.5 6",
+                 "2 cypress cypress_s 1.6 8"};
     }
     return lines;
 }

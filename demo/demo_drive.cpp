@@ -7,6 +7,7 @@
 #include "demo/demo_career_films.h"
 #include "demo/demo_career_pictures.h"
 #include "demo/demo_catalogues.h"
+#include "demo/demo_city.h"
 #include "demo/demo_cursor.h"
 #include "demo/demo_films.h"
 #include "demo/demo_fonts.h"
@@ -100,6 +101,7 @@ bool build_demo_drive(const std::string& root, const std::string& display_driver
     add_demo_catalogues(drive);
     add_demo_patients(drive);
     add_demo_models(drive);
+    add_demo_city(drive);
     add_demo_ideas(drive);
     add_demo_panel_pictures(drive);
     add_demo_rooms(drive);

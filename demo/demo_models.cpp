@@ -1,5 +1,6 @@
 #include "demo/demo_models.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,18 +86,62 @@ void textured_box(float x, float y, float z) {
     }
 }
 
-// A tree one unit high: a trunk and a crown closed from below.
+// A face over the points, wound so that it faces along the normal.
+void face_toward(int n, const int32_t* index, const float (*p)[3], const float normal[3]) {
+    float a[3], b[3];
+    for (int k = 0; k < 3; ++k) {
+        a[k] = p[1][k] - p[0][k];
+        b[k] = p[2][k] - p[0][k];
+    }
+    float facing = (a[1] * b[2] - a[2] * b[1]) * normal[0] + (a[2] * b[0] - a[0] * b[2]) * normal[1] +
+                   (a[0] * b[1] - a[1] * b[0]) * normal[2];
+    int32_t order[4];
+    for (int k = 0; k < n; ++k) order[k] = facing < 0.0f ? index[n - 1 - k] : index[k];
+    RwPolygon(n, order);
+}
+
+// A tree one unit high: a trunk and a crown closed from below. Its texture
+// coordinates take the bark from the lowest quarter of a texture and the
+// foliage from above, so that one material dresses the whole tree.
 void build_tree() {
+    constexpr int kSides = 8;
+    constexpr float kTurn = 6.2831853f;
     RwSetSurface(0.4f, 0.4f, 0.0f);
     RwSetColor(0.45f, 0.3f, 0.15f);
-    RwCylinder(0.5f, 0.08f, 0.06f, 6);
+    for (int i = 0; i < 6; ++i) {
+        float a0 = kTurn * i / 6, a1 = kTurn * (i + 1) / 6, am = (a0 + a1) * 0.5f;
+        const float p[4][3] = {{0.08f * std::cos(a0), 0.0f, 0.08f * std::sin(a0)},
+                               {0.08f * std::cos(a1), 0.0f, 0.08f * std::sin(a1)},
+                               {0.06f * std::cos(a1), 0.5f, 0.06f * std::sin(a1)},
+                               {0.06f * std::cos(a0), 0.5f, 0.06f * std::sin(a0)}};
+        const float uv[4][2] = {{i / 6.0f, 1.0f}, {(i + 1) / 6.0f, 1.0f}, {(i + 1) / 6.0f, 0.8f}, {i / 6.0f, 0.8f}};
+        int32_t index[4];
+        for (int k = 0; k < 4; ++k) index[k] = RwVertexExt(p[k][0], p[k][1], p[k][2], uv[k], nullptr);
+        const float normal[3] = {std::cos(am), 0.0f, std::sin(am)};
+        face_toward(4, index, p, normal);
+    }
     RwSetColor(0.2f, 0.6f, 0.2f);
-    RwTransformBegin();
-    RwTranslate(0.0f, 0.45f, 0.0f);
-    RwCone(0.55f, 0.3f, 8);
-    RwRotate(1.0f, 0.0f, 0.0f, 180.0f);
-    RwDisc(0.0f, 0.3f, 8);
-    RwTransformEnd();
+    const float top_uv[2] = {0.5f, 0.0f};
+    for (int i = 0; i < kSides; ++i) {
+        float a0 = kTurn * i / kSides, a1 = kTurn * (i + 1) / kSides, am = (a0 + a1) * 0.5f;
+        const float p[3][3] = {{0.45f * std::cos(a0), 0.35f, 0.45f * std::sin(a0)},
+                               {0.45f * std::cos(a1), 0.35f, 0.45f * std::sin(a1)},
+                               {0.0f, 1.0f, 0.0f}};
+        const float uv0[2] = {static_cast<float>(i) / kSides, 0.7f}, uv1[2] = {static_cast<float>(i + 1) / kSides, 0.7f};
+        const int32_t index[3] = {RwVertexExt(p[0][0], p[0][1], p[0][2], uv0, nullptr),
+                                  RwVertexExt(p[1][0], p[1][1], p[1][2], uv1, nullptr),
+                                  RwVertexExt(p[2][0], p[2][1], p[2][2], top_uv, nullptr)};
+        const float normal[3] = {std::cos(am), 0.7f, std::sin(am)};
+        face_toward(3, index, p, normal);
+        // The crown's underside.
+        const float q[3][3] = {{p[0][0], 0.35f, p[0][2]}, {p[1][0], 0.35f, p[1][2]}, {0.0f, 0.35f, 0.0f}};
+        const float centre_uv[2] = {0.5f, 0.6f};
+        const int32_t under[3] = {RwVertexExt(q[0][0], q[0][1], q[0][2], uv0, nullptr),
+                                  RwVertexExt(q[1][0], q[1][1], q[1][2], uv1, nullptr),
+                                  RwVertexExt(q[2][0], q[2][1], q[2][2], centre_uv, nullptr)};
+        const float down[3] = {0.0f, -1.0f, 0.0f};
+        face_toward(3, under, q, down);
+    }
 }
 
 // The amulet (pick-up 4000): a golden bead in a ring.

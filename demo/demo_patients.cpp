@@ -210,13 +210,13 @@ std::vector<std::string> demo_operation_lines(int n) {
     lines.push_back("# the city");
     value("%.0f", 1, "parks per quarter, at least");
     value("%.0f", 2, "parks per quarter, at most");
-    value("%.0f", 1, "street inset, at least");
-    value("%.0f", 2, "street inset, at most");
+    value("%.0f", 3, "street inset, at least");
+    value("%.0f", 4, "street inset, at most");
     value("%.0f", 3, "jitter of the street lattice");
     value("%.0f", blocks, "blocks along x");
     value("%.0f", blocks, "blocks along z");
-    value("%.0f", 20.0 * blocks, "quarter size x");
-    value("%.0f", 20.0 * blocks, "quarter size z");
+    value("%.0f", 24.0 * blocks, "quarter size x");
+    value("%.0f", 24.0 * blocks, "quarter size z");
     return lines;
 }
 

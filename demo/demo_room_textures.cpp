@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "demo/demo_city.h"
 #include "demo/demo_models.h"
 #include "demo/demo_palettes.h"
 
@@ -381,7 +382,8 @@ std::vector<DemoTextureSet> demo_room_texture_sets() {
           {"piastre", none, 0, 1, paint_scacchi},
           {"marmo", none, 0, 1, paint_marmo},
           {"cotto", none, 0, 1, paint_cotto},
-          {"labpav", none, 0, 1, paint_lab_floor}}},
+          {"labpav", none, 0, 1, paint_lab_floor},
+          {"asfalt01", none, 0, 1, demo_pavement_texel}}},
         {"sof.rwb", {{"soffitto", none, 0, 1, paint_soffitto}, {"labsof", none, 0, 1, paint_lab_ceiling}}},
         {"qua.rwb",
          {{"quadro", none, 0, 2, paint_quadro},

@@ -23,12 +23,14 @@
 #include "game/world/camera_modes.h"
 #include "game/world/catalogues.h"
 #include "game/world/city_entry.h"
+#include "game/world/city_geometry.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scenes.h"
 #include "game/world/display_modes.h"
 #include "game/world/due_work.h"
 #include "game/world/engine_start.h"
 #include "game/world/frame_loop.h"
+#include "game/world/idea_agents.h"
 #include "game/world/ideas_screen.h"
 #include "game/world/laboratory.h"
 #include "game/world/motion.h"
@@ -109,8 +111,7 @@ void set_cycle_defaults() {
 
 // The stages in opening order. Each flag is set right after the last step it
 // covers (the system stage's before it: its undo undoes what was made).
-// Stages whose parts are still to come join at their places: monsters and
-// agents before the Ideas screen.
+// The monsters' stage, still to come, joins before the agents.
 void open_play_cycle() {
     check_heap();
     open_archives();
@@ -139,6 +140,9 @@ void open_play_cycle() {
     g_cycle_dictionary = RwPushTextureDictionary() ? RwGetTopTextureDictionary() : nullptr;
     g_stages.dictionary = 1;
 
+    reset_idea_agents();
+    g_stages.agents = 1;
+
     open_ideas_screen();
     g_stages.ideasScreen = 1;
 
@@ -156,6 +160,10 @@ void close_play_cycle() {
     if (g_stages.ideasScreen) {
         g_stages.ideasScreen = 0;
         close_ideas_screen();
+    }
+    if (g_stages.agents) {
+        g_stages.agents = 0;
+        free_idea_agents();
     }
     if (g_stages.dictionary) {
         g_stages.dictionary = 0;

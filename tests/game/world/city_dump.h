@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "game/career/patients.h"
+#include "game/world/apartments.h"
+#include "game/world/city_apartments.h"
 #include "game/world/city_layout.h"
+#include "game/world/ideas.h"
 
 namespace city_dump {
 
@@ -159,6 +162,30 @@ inline std::string dump(const CityRecord& city) {
                     m->name, m->x, m->z, m->size_x, m->size_z, m->side, m->third_value);
         }
     out += "\n" + map(city);
+    return out;
+}
+
+// The apartments of the city in the order of its list, then every Idea's
+// place and the pool.
+inline std::string apartments(const CityRecord& city) {
+    std::string out;
+    add(out, "\napartments (%d): file, door, rooms (file:Idea, exhibit), amulets geigers bonuses\n",
+        city.apartment_count);
+    for (int i = 0; i < city.apartment_count; ++i) {
+        const ApartmentRecord* a = city.apartments[i];
+        add(out, "  ap%05d door (%.3f, %.3f) rooms", a->file_number, a->door_x, a->door_z);
+        for (int r = 0; r < a->room_count; ++r) add(out, " %d:%d,%d", a->room_files[r], a->room_idea[r], a->exhibit_state[r]);
+        add(out, "  pick-ups %d %d %d\n", a->amulets, a->geigers, a->bonuses);
+    }
+    add(out, "\nideas (%d): number, size, quarter row column, apartment, room\n", g_idea_count);
+    for (int i = 0; i < g_idea_count; ++i) {
+        const IdeaRecord& idea = g_ideas[i];
+        add(out, "  %d: %d %dx%d [%d][%d] ap%05d room %d\n", i, idea.number, idea.width, idea.height, idea.quarter_row,
+            idea.quarter_column, idea.apartment != nullptr ? idea.apartment->file_number : -1, idea.room);
+    }
+    add(out, "pool (%d):", pool_size());
+    for (int i = 0; i < pool_size(); ++i) add(out, " %d", g_idea_pool[i]);
+    add(out, "\n");
     return out;
 }
 

@@ -11,6 +11,8 @@
 
 #include "game/career/patients.h"
 #include "game/world/catalogues.h"
+#include "game/world/city_apartments.h"
+#include "game/world/city_geometry.h"
 #include "game/world/city_layout.h"
 #include "platform/clock.h"
 #include "platform/run_time.h"
@@ -59,9 +61,9 @@ protected:
         g_tree_kind_count = 3;
         g_city_variant = 0;
         configure({4, 3, 100, 70, 3, 1, 2, 1, 2});
-        monuments({"aBelltower 30 10 1.5", "# not a monument", "pIazza 20 15 1", "tIobelisk 10 10 0.8"});
+        monuments(kMonuments);
     }
-    void TearDown() override { free_city_layout(city); }
+    void TearDown() override { free_city(city); }
 
     void monuments(const std::vector<std::string>& lines, int variant = 0) {
         g_city_variant = static_cast<int16_t>(variant);
@@ -69,13 +71,52 @@ protected:
     }
 
     CityRecord* generate(int64_t second) {
-        free_city_layout(city);
+        free_city(city);
         seed_clock(second);
         city = generate_city_layout();
+        g_city = city;
+        if (with_apartments) place_city_apartments();
         return city;
     }
 
-    std::string dump_of(int64_t second) { return city_dump::dump(*generate(second)); }
+    std::string dump_of(int64_t second) {
+        generate(second);
+        return city_dump::dump(*city) + (with_apartments ? city_dump::apartments(*city) : "");
+    }
+
+    // The drive also holds 40 Idea templates and apartments 1 to 1000 of one
+    // to three rooms; the operation asks for ten Ideas.
+    void add_apartments() {
+        std::vector<ArchiveMember> members[kArchiveCount];
+        members[kArchiveSup].push_back(text_member("1mon0.inf", kMonuments));
+        std::vector<std::string> templates;
+        for (int i = 1; i <= 40; ++i)
+            templates.push_back(std::to_string(i) + " " + std::to_string(60 + i) + " " + std::to_string(100 - i));
+        members[kArchiveSup].push_back(text_member("idee.inf", templates));
+        for (int n = 1; n <= 1000; ++n) {
+            char name[24];
+            std::snprintf(name, sizeof name, "ap%05d.vsg", n);
+            std::vector<std::string> lines = {"# an apartment"};
+            for (int r = 0; r <= n % 3; ++r) lines.push_back(std::to_string(n * 10 + r) + " 0 0 -1 -1 -1 -1");
+            lines.push_back("*start 1 1 0");
+            members[kArchiveVsg0].push_back(text_member(name, lines));
+        }
+        drive.open_all(members);
+        g_scene_archive = kArchiveVsg0;
+        OperationConfig& c = g_operation_config;
+        c.idea_count = 10;
+        c.amulet_count = 4;
+        c.geiger_count = 3;
+        c.bonus_count = 3;
+        c.door_divisor = 1.0f;
+        c.room_divisor = 1.0f;
+        c.pieces_per_idea = 4;
+        with_apartments = true;
+    }
+
+    static inline const std::vector<std::string> kMonuments = {"aBelltower 30 10 1.5", "# not a monument",
+                                                               "pIazza 20 15 1", "tIobelisk 10 10 0.8"};
+    bool with_apartments = false;
 
     const BlockRecord& block(int qx, int qz, int bx, int bz) const { return g_blocks[qx][qz][bx][bz]; }
 
@@ -92,10 +133,12 @@ std::string read_file(const std::string& path) {
 
 }  // namespace
 
-// The whole draw sequence of one seed, pinned. When the generator changes
-// on purpose, look over city_golden.actual.txt in the build folder and
-// copy it over city_golden.txt.
+// The whole draw sequence of one seed, pinned: the layout, then the
+// apartments, their doors, the Ideas' rooms and the pick-ups. When the
+// generator changes on purpose, look over city_golden.actual.txt in the
+// build folder and copy it over city_golden.txt.
 TEST_F(CityLayoutTest, GoldenCity) {
+    add_apartments();
     std::string actual = dump_of(kEpoch + 17);
     std::string expected = read_file(DALVEK_TEST_SOURCE_DIR "/city_golden.txt");
     if (actual != expected) {
@@ -106,6 +149,7 @@ TEST_F(CityLayoutTest, GoldenCity) {
 }
 
 TEST_F(CityLayoutTest, TheSameSecondGivesTheSameCity) {
+    add_apartments();
     std::string first = dump_of(kEpoch + 5);
     EXPECT_EQ(dump_of(kEpoch + 5), first);
     EXPECT_NE(dump_of(kEpoch + 6), first);

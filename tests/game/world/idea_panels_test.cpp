@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/screen/tick.h"
+#include "game/world/apartments.h"
+#include "game/world/city_layout.h"
 #include "game/world/inventory.h"
 #include "tests/game/world/operation_screen.h"
 
@@ -72,4 +74,38 @@ TEST_F(IdeaPanelsTest, TheProgressBarAndTheCountersDrawOnlyInTheControlPanelLayo
     for (int y = 289; y <= 313; ++y)
         for (int x = 559; x <= 591; ++x) lit += pixel(x, y) == colour(kColourYellow);
     EXPECT_GT(lit, 10);
+}
+
+TEST_F(IdeaPanelsTest, TheScanLightsTheBarsOfEachCarriedIdeaByTheDistanceToItsDoor) {
+    set_up_ideas();
+    QuarterRecord low{}, high{};
+    high.bounds[2] = high.bounds[3] = 200.0f / 1.41421356f;  // a diagonal of 200
+    CityRecord city{};
+    city.quarters[0][0] = &low;
+    city.quarters[1][1] = &high;
+    g_city = &city;
+    ApartmentRecord near{}, far{};
+    near.door_x = 12.0f;
+    far.door_x = 90.0f;
+    g_ideas[0].apartment = &near;
+    g_ideas[1].apartment = &far;
+    catch_idea(0);
+    catch_idea(1);
+    // Inside an apartment the player is where they came in by.
+    g_game_mode = kGameModeRooms;
+    g_city_return_position[0] = 10.0f;
+    g_city_return_position[2] = 0.0f;
+    g_proximity_countdown = 5;
+    draw_inventory_panel();
+    g_city = nullptr;
+    g_game_mode = 0;
+    // Bar b of slot s is the row 24 - 2b of the page, on screen 266 - 27.
+    auto bars = [&](int slot) {
+        int lit = 0;
+        for (int b = 0; b < 12; ++b) lit += pixel(459 + 22 * slot + 5, 239 + 24 - 2 * b) != colour(kColourBlack);
+        return lit;
+    };
+    EXPECT_EQ(bars(0), proximity_bar_count(2.0, 200.0));
+    EXPECT_EQ(bars(1), proximity_bar_count(80.0, 200.0));
+    EXPECT_GT(bars(0), bars(1));
 }
