@@ -24,6 +24,7 @@
 #include "game/world/catalogues.h"
 #include "game/world/city_entry.h"
 #include "game/world/city_geometry.h"
+#include "game/world/city_geometry.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scenes.h"
 #include "game/world/display_modes.h"

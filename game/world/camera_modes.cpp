@@ -8,6 +8,7 @@
 #include "game/shell/play_state.h"
 #include "game/shell/utility.h"
 #include "game/world/apartments.h"
+#include "game/world/city_geometry.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scenes.h"
 #include "game/world/engine_start.h"
@@ -127,8 +128,8 @@ void set_active_quarter(int row, int column) {
     if (city == nullptr || row < 0 || row > g_city_quarters_z - 1 || column < 0 || column > g_city_quarters_x - 1 ||
         row >= kQuartersPerSide || column >= kQuartersPerSide)
         return;
-    // The city geometry switches the highlight here: highlight_quarter
-    // (g_current_quarter, 0), then highlight_quarter (the new quarter, 1).
+    highlight_quarter(g_current_quarter, 0);
+    highlight_quarter(city->quarters[row][column], 1);
     g_current_quarter = city->quarters[row][column];
     g_current_scene = g_city_scene;
     city->previous_row = city->current_row;

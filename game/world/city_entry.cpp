@@ -1,7 +1,5 @@
 #include "game/world/city_entry.h"
 
-#include <cstdlib>
-
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_texture.h"
 #include "game/screen/message_line.h"
@@ -11,6 +9,8 @@
 #include "game/shell/utility.h"
 #include "game/world/apartments.h"
 #include "game/world/camera_modes.h"
+#include "game/world/city_apartments.h"
+#include "game/world/city_geometry.h"
 #include "game/world/city_layout.h"
 #include "game/world/display_modes.h"
 #include "game/world/due_work.h"
@@ -28,12 +28,6 @@ namespace {
 constexpr int32_t kCityTextureDithering = 3;
 constexpr float kBoundsMargin = 1.0f;
 
-bool is_city_apartment(const CityRecord* city, const ApartmentRecord* apartment) {
-    for (int i = 0; i < city->apartment_count; ++i)
-        if (city->apartments[i] == apartment) return true;
-    return false;
-}
-
 }  // namespace
 
 void enter_virtual_city() {
@@ -47,12 +41,8 @@ void enter_virtual_city() {
     check_heap();
 
     g_city = generate_city_layout();
-    // The city's apartments and geometry are made here:
-    //     place_city_apartments ();        (sets the Ideas up first)
-    //     build_city_geometry (g_city);
-    // Until they come, the Ideas are set up here, so that the operation has
-    // Ideas to place.
-    set_up_ideas();
+    place_city_apartments();
+    build_city_geometry(g_city);
 
     CityRecord* city = g_city;
     int row = random_int(0, g_city_quarters_z - 1);
@@ -76,20 +66,4 @@ void enter_virtual_city() {
     g_operation_ended = 0;
     g_hud_shown = 1;
     timer_set_callback(tick_city, kTickDivisor);
-}
-
-void free_city(CityRecord* city) {
-    if (city == nullptr) return;
-    bool inside = g_current_apartment != nullptr && is_city_apartment(city, g_current_apartment);
-    if (inside) free_apartment_rooms();
-    // The city geometry's materials and scenes go here, before the records:
-    // free_city_materials, destroy_city_scenes.
-    forget_scene_objects();
-    g_current_quarter = nullptr;
-    for (int i = 0; i < city->apartment_count; ++i) free_apartment_record(city->apartments[i]);
-    std::free(city->apartments);
-    city->apartments = nullptr;
-    city->apartment_count = 0;
-    if (inside) g_current_apartment = nullptr;
-    free_city_layout(city);
 }

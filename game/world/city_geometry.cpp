@@ -23,8 +23,11 @@
 #include "game/world/catalogues.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scenes.h"
+#include "game/world/camera_modes.h"
 #include "game/world/engine_start.h"
+#include "game/world/frame_loop.h"
 #include "game/world/idea_agents.h"
+#include "game/world/motion.h"
 
 std::vector<Material*> g_building_materials;
 Material* g_ground_material = nullptr;
@@ -879,6 +882,8 @@ void free_city(CityRecord* city) {
     destroy_idea_agents();
     free_city_materials();
     destroy_city_scenes();
+    forget_scene_objects();
+    g_current_quarter = nullptr;
     for (auto& row : city->quarters)
         for (QuarterRecord* quarter : row) {
             if (quarter == nullptr) continue;

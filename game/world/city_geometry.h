@@ -19,11 +19,11 @@ struct QuarterRecord;
 struct Raster;
 struct Texture;
 
-// Tags of the city's clumps (and the polygon tags of a building).
+// Tags of the city's clumps (and the polygon tags of a building); trees
+// are kTreeTag (motion.h).
 constexpr int32_t kKerbTag = 1;
 constexpr int32_t kMonumentBaseTag = 2;
 constexpr int32_t kRevealTag = 30;         // polygon and clump tag of a doorway's grey reveals
-constexpr int32_t kTreeTag = 7000;
 constexpr int32_t kDoorPrismTag = 9000;    // user data: the door's ApartmentRecord
 constexpr int32_t kDoorLeafTag = 20000;    // a hinged leaf that the drag swings open
 

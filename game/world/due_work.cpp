@@ -7,6 +7,7 @@
 #include "game/screen/tick.h"
 #include "game/shell/play_state.h"
 #include "game/world/engine_start.h"
+#include "game/world/idea_agents.h"
 #include "game/world/idea_panels.h"
 #include "game/world/laboratory.h"
 #include "game/world/operation_end.h"
@@ -50,8 +51,8 @@ void refresh_due_work() {
         // The shot and the monsters step here, in this order:
         //     g_shot_step_due -> step_shot; g_hit_step_due -> step_hit_flash;
         //     in the city (game mode 1) chase_with_monsters, then the
-        //     wandering Ideas' update_idea_agents;
-        //     g_spawn_roll_due -> roll_for_monster.
+        //     wandering Ideas; g_spawn_roll_due -> roll_for_monster.
+        if (g_game_mode == kGameModeCity) update_idea_agents();
     }
     if (g_in_laboratory) run_laboratory_animation();
     check_operation_end();

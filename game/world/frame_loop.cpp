@@ -1,4 +1,5 @@
 #include "game/world/frame_loop.h"
+#include "game/world/idea_agents.h"
 
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "game/world/areas.h"
 #include "game/world/camera_modes.h"
 #include "game/world/city_entry.h"
+#include "game/world/city_geometry.h"
 #include "game/world/city_layout.h"
 #include "game/world/display_modes.h"
 #include "game/world/due_work.h"
@@ -124,8 +126,8 @@ void run_cycle() {
     }
 
     hide_cursor();
-    // The wandering Ideas (destroy_idea_agents) and the monsters
-    // (remove_monsters) leave their scenes here.
+    destroy_idea_agents();
+    // The monsters (remove_monsters) leave their scenes here.
     free_apartment_rooms();
     if (g_city != nullptr) {
         free_city(g_city);

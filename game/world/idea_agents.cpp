@@ -21,12 +21,12 @@
 #include "game/world/city_scenes.h"
 #include "game/world/engine_start.h"
 #include "game/world/inventory.h"
+#include "game/world/motion.h"
 #include "platform/run_time.h"
 
 IdeaAgent g_idea_agents[kIdeaAgentSlots] = {};
 int16_t g_agent_spawn_countdown = 0;
 Camera* g_sonar_camera = nullptr;
-float g_city_walk_bounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 namespace {
 
@@ -118,11 +118,11 @@ void jitter_agent_velocity(IdeaAgent& agent) {
     agent.velocity[2] = jittered(agent.velocity[2]);
 }
 
-// Kept 0.5 inside the walk bounds, turning back at them.
+// Kept 0.5 inside the city's movement bounds, turning back at them.
 void keep_in_bounds(IdeaAgent& agent) {
     for (int k = 0; k < 2; ++k) {
         int axis = k == 0 ? 0 : 2;
-        float lo = g_city_walk_bounds[k] + kBoundMargin, hi = g_city_walk_bounds[k + 2] - kBoundMargin;
+        float lo = g_city_move_bounds[k] + kBoundMargin, hi = g_city_move_bounds[k + 2] - kBoundMargin;
         if (agent.position[axis] < lo) {
             agent.position[axis] = lo;
             agent.velocity[axis] = -agent.velocity[axis];

@@ -50,9 +50,6 @@ extern Camera* g_sonar_camera;
 // The body every wandering Idea is a copy of; the monsters' loader reads it
 // with their models and owns it.
 extern Clump* g_agent_template;
-// Where agents may go: the city's bounds less 1.0 on every side (min x,
-// min z, max x, max z), set when the city is entered.
-extern float g_city_walk_bounds[4];
 
 // A value of the operation scaled by 0.6 .. 1.4 in steps of 0.1, in whole
 // numbers.

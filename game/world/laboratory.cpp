@@ -20,6 +20,7 @@
 #include "game/world/apartments.h"
 #include "game/world/camera_modes.h"
 #include "game/world/city_entry.h"
+#include "game/world/city_geometry.h"
 #include "game/world/city_layout.h"
 #include "game/world/display_modes.h"
 #include "game/world/engine_start.h"

@@ -10,6 +10,7 @@
 #include "game/screen/message_line.h"
 #include "game/world/idea_agents.h"
 #include "game/world/inventory.h"
+#include "game/world/motion.h"
 #include "platform/run_time.h"
 #include "tests/game/world/city_fixture.h"
 
@@ -31,7 +32,7 @@ protected:
         RwModelEnd();
         reset_idea_agents();
         g_game_mode = kGameModeCity;
-        for (int k = 0; k < 4; ++k) g_city_walk_bounds[k] = g_city->bounds[k] + (k < 2 ? 1.0f : -1.0f);
+        for (int k = 0; k < 4; ++k) g_city_move_bounds[k] = g_city->bounds[k] + (k < 2 ? 1.0f : -1.0f);
         clear_inventory();
     }
     void TearDown() override {
@@ -139,8 +140,8 @@ TEST_F(IdeaAgentsTest, AnIdeaAppearsOnFreeGroundFadesInAndWanders) {
         tick_second();
         update_idea_agents();
         ASSERT_EQ(agent_probe_blocked(agent.position[0], agent.position[2]), 0) << pass;
-        ASSERT_GE(agent.position[0], g_city_walk_bounds[0] + 0.5f - 1e-4f);
-        ASSERT_LE(agent.position[2], g_city_walk_bounds[3] - 0.5f + 1e-4f);
+        ASSERT_GE(agent.position[0], g_city_move_bounds[0] + 0.5f - 1e-4f);
+        ASSERT_LE(agent.position[2], g_city_move_bounds[3] - 0.5f + 1e-4f);
         if (agent.state != kAgentWandering) break;
     }
     EXPECT_NE(std::memcmp(start, agent.position, sizeof start), 0);
@@ -167,7 +168,7 @@ TEST_F(IdeaAgentsTest, AKerbTurnsBackOneAxisOnlyAndTheBoundBothWays) {
     EXPECT_NEAR(agent.position[2], z + agent.velocity[2], 1e-4f);
 
     // At the walk bound: held 0.5 inside, turned back.
-    float low_x = g_city_walk_bounds[0];
+    float low_x = g_city_move_bounds[0];
     agent.position[0] = agent.previous[0] = low_x + 0.6f;
     agent.position[2] = agent.previous[2] = z;
     agent.velocity[0] = -0.5f;
