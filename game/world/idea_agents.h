@@ -47,8 +47,9 @@ extern IdeaAgent g_idea_agents[kIdeaAgentSlots];
 extern int16_t g_agent_spawn_countdown;
 // The probe looking straight down at kerbs and monument bases.
 extern Camera* g_sonar_camera;
-// The body every wandering Idea is a copy of; the monsters' loader reads it
-// with their models and owns it.
+// The body every wandering Idea is a copy of: the seventh clump of
+// "mos.rwb". The monsters' loader reads it with their models and owns it;
+// while none has, the agents' set-up reads it and their tear-down frees it.
 extern Clump* g_agent_template;
 
 // A value of the operation scaled by 0.6 .. 1.4 in steps of 0.1, in whole
@@ -56,10 +57,11 @@ extern Clump* g_agent_template;
 int scaled_agent_value(int base);
 
 // Each play cycle's set-up: slots free, the countdown set, the probe
-// camera made (fatal error 18 "sonar"). The tick part is handed to the
-// city's tick.
+// camera made (fatal error 18 "sonar"), the body read when nobody has. The
+// tick part is handed to the city's tick.
 void reset_idea_agents();
-// Cycle tear-down: the probe camera (the template is the monsters').
+// Cycle tear-down: the agents, the probe camera, and the body only when it
+// was read here.
 void free_idea_agents();
 // 70 Hz, in the city: countdown, life, heading, fades.
 void tick_idea_agents();

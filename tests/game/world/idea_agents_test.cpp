@@ -5,8 +5,6 @@
 #include <set>
 
 #include "engine/core/rw_pick.h"
-#include "engine/files/rw_model.h"
-#include "engine/files/rw_primitive.h"
 #include "game/screen/message_line.h"
 #include "game/world/idea_agents.h"
 #include "game/world/inventory.h"
@@ -23,13 +21,8 @@ protected:
     void SetUp() override {
         DemoCityTest::SetUp();
         build_city(0, kEpoch + 3);
-        RwModelBegin();
-        RwClumpBegin();
-        RwSetSurface(0.7f, 0.5f, 0.2f);
-        RwSetColor(1.0f, 1.0f, 0.45f);
-        RwSphere(0.3f, 2);
-        g_agent_template = RwClumpEnd(nullptr);
-        RwModelEnd();
+        // The body read with the play cycle from the demo's "mos.rwb".
+        ASSERT_NE(g_agent_template, nullptr);
         reset_idea_agents();
         g_game_mode = kGameModeCity;
         for (int k = 0; k < 4; ++k) g_city_move_bounds[k] = g_city->bounds[k] + (k < 2 ? 1.0f : -1.0f);
@@ -38,8 +31,6 @@ protected:
     void TearDown() override {
         destroy_idea_agents();
         free_idea_agents();
-        RwDestroyClump(g_agent_template);
-        g_agent_template = nullptr;
         g_game_mode = 0;
         DemoCityTest::TearDown();
     }
