@@ -15,6 +15,7 @@
 #include "demo/demo_install_files.h"
 #include "demo/demo_member_types.h"
 #include "demo/demo_models.h"
+#include "demo/demo_monsters.h"
 #include "demo/demo_palettes.h"
 #include "demo/demo_panel.h"
 #include "demo/demo_patients.h"
@@ -102,6 +103,7 @@ bool build_demo_drive(const std::string& root, const std::string& display_driver
     add_demo_patients(drive);
     add_demo_models(drive);
     add_demo_city(drive);
+    add_demo_monsters(drive);
     add_demo_ideas(drive);
     add_demo_panel_pictures(drive);
     add_demo_rooms(drive);

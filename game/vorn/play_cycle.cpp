@@ -34,6 +34,7 @@
 #include "game/world/idea_agents.h"
 #include "game/world/ideas_screen.h"
 #include "game/world/laboratory.h"
+#include "game/world/monsters.h"
 #include "game/world/motion.h"
 #include "game/world/operation_end.h"
 #include "platform/platform.h"
@@ -112,7 +113,6 @@ void set_cycle_defaults() {
 
 // The stages in opening order. Each flag is set right after the last step it
 // covers (the system stage's before it: its undo undoes what was made).
-// The monsters' stage, still to come, joins before the agents.
 void open_play_cycle() {
     check_heap();
     open_archives();
@@ -141,6 +141,9 @@ void open_play_cycle() {
     g_cycle_dictionary = RwPushTextureDictionary() ? RwGetTopTextureDictionary() : nullptr;
     g_stages.dictionary = 1;
 
+    load_monsters();
+    g_stages.monsters = 1;
+
     reset_idea_agents();
     g_stages.agents = 1;
 
@@ -165,6 +168,10 @@ void close_play_cycle() {
     if (g_stages.agents) {
         g_stages.agents = 0;
         free_idea_agents();
+    }
+    if (g_stages.monsters) {
+        g_stages.monsters = 0;
+        free_monsters();
     }
     if (g_stages.dictionary) {
         g_stages.dictionary = 0;
