@@ -19,6 +19,7 @@
 #include "engine/files/rw_primitive.h"
 #include "engine/files/rw_stream.h"
 #include "game/shell/archives.h"
+#include "game/shell/standard_colours.h"
 
 namespace {
 
@@ -74,8 +75,18 @@ struct Pose {
     double x, y, z;
 };
 
+// A model is drawn at a size of its own, then enlarged to the size it has
+// in the street and set down: its design's y 0 goes to y base (a walker's
+// feet reach the street, which lies 0.2 below the body's origin).
+struct Build {
+    double scale = 1.0;
+    double base = 0.0;
+};
+Build g_build;
+
 Rows pose_rows(const Pose& p) {
-    return times(times(times(turn_z(p.lift), turn_y(p.turn)), move(p.x, p.y, p.z)), face_minus_x());
+    Rows hinge = move(g_build.scale * p.x, g_build.scale * p.y + g_build.base, g_build.scale * p.z);
+    return times(times(times(turn_z(p.lift), turn_y(p.turn)), hinge), face_minus_x());
 }
 
 Matrix to_matrix(const Rows& rows) {
@@ -174,22 +185,33 @@ void part(int32_t tag, const Pose& rest, const std::function<void()>& geometry) 
     RwTransform(&m);
     RwClumpBegin();
     RwSetTag(tag);
+    RwScale(static_cast<float>(g_build.scale), static_cast<float>(g_build.scale), static_cast<float>(g_build.scale));
     geometry();
     RwClumpEnd(nullptr);
     RwTransformEnd();
 }
 
-Clump* model(const std::function<void()>& build) {
+Clump* model(const Build& size, const std::function<void()>& build) {
+    g_build = size;
     if (!RwClumpBegin()) return nullptr;
     RwRotate(0.0f, 1.0f, 0.0f, -90.0f);  // face_minus_x
+    RwTranslate(0.0f, static_cast<float>(size.base), 0.0f);
+    RwScale(static_cast<float>(size.scale), static_cast<float>(size.scale), static_cast<float>(size.scale));
     build();
+    g_build = Build{};
     return RwClumpEnd(nullptr);
 }
 
+// Walkers stand on the street 0.2 below their origin; the dragon-fly's
+// origin is its body.
+constexpr Build kSpiderBuild = {1.8, -0.2};
+constexpr Build kSnakeBuild = {2.0, -0.2};
+constexpr Build kDragonFlyBuild = {2.0, 0.0};
+
 // ---- the spider: eight legs (tags 1 to 8), right side first ----
 
-// The body stands 0.2 above the street: its feet reach y -0.2.
-constexpr double kLegHipX = 0.26, kLegHipY = 0.32;
+// Drawn standing on y 0: the feet reach it from hips at 0.52.
+constexpr double kLegHipX = 0.26, kLegHipY = 0.52;
 constexpr double kLegHipZ[4] = {0.38, 0.26, 0.12, -0.02};
 constexpr double kLegRestTurn[4] = {-55.0, -20.0, 15.0, 45.0};  // right side; forward is negative
 constexpr int kSpiderFrames = 8;
@@ -202,31 +224,33 @@ Pose leg_pose(int leg, double swing, double lift) {
 }
 
 void spider_leg() {
-    material(0.13f, 0.1f, 0.1f);
-    limb({0, 0, 0}, {0.55f, 0.42f, 0}, 0.055f, 0.045f, 5);
-    blob({0.55f, 0.42f, 0}, 0.06f, 0.06f, 0.06f, 1);
-    limb({0.55f, 0.42f, 0}, {1.05f, -0.52f, 0}, 0.045f, 0.018f, 5);
+    material(0.24f, 0.18f, 0.16f);
+    limb({0, 0, 0}, {0.55f, 0.42f, 0}, 0.06f, 0.05f, 5);
+    material(0.5f, 0.12f, 0.08f);
+    blob({0.55f, 0.42f, 0}, 0.065f, 0.065f, 0.065f, 1);
+    material(0.24f, 0.18f, 0.16f);
+    limb({0.55f, 0.42f, 0}, {1.05f, -0.52f, 0}, 0.05f, 0.02f, 5);
 }
 
 void build_spider() {
-    material(0.16f, 0.12f, 0.1f);
-    blob({0, 0.32f, 0.22f}, 0.36f, 0.26f, 0.4f, 2);
-    material(0.1f, 0.08f, 0.1f, 0.3f, 0.7f);
-    blob({0, 0.45f, -0.5f}, 0.55f, 0.46f, 0.66f, 2);
+    material(0.26f, 0.2f, 0.18f);
+    blob({0, 0.52f, 0.22f}, 0.36f, 0.26f, 0.4f, 2);
+    material(0.2f, 0.16f, 0.2f, 0.3f, 0.7f);
+    blob({0, 0.65f, -0.5f}, 0.55f, 0.46f, 0.66f, 2);
     // A red diamond on the back, as the widows wear theirs.
     material(0.9f, 0.08f, 0.05f, 0.6f, 0.5f);
-    blob({0, 0.86f, -0.5f}, 0.13f, 0.07f, 0.38f, 1);
+    blob({0, 1.06f, -0.5f}, 0.13f, 0.07f, 0.38f, 1);
     // Glowing eyes.
     material(1.0f, 0.15f, 0.1f, 1.0f, 0.3f);
     for (float side : {-1.0f, 1.0f}) {
-        blob({0.09f * side, 0.5f, 0.56f}, 0.06f, 0.06f, 0.06f, 1);
-        blob({0.19f * side, 0.45f, 0.5f}, 0.045f, 0.045f, 0.045f, 1);
+        blob({0.09f * side, 0.7f, 0.56f}, 0.06f, 0.06f, 0.06f, 1);
+        blob({0.19f * side, 0.65f, 0.5f}, 0.045f, 0.045f, 0.045f, 1);
     }
     // Fangs and the feelers beside them.
     material(0.4f, 0.06f, 0.05f);
-    for (float side : {-1.0f, 1.0f}) spike({0.08f * side, 0.22f, 0.55f}, {0, -0.894f, 0.447f}, 0.24f, 0.05f, 5);
+    for (float side : {-1.0f, 1.0f}) spike({0.08f * side, 0.42f, 0.55f}, {0, -0.894f, 0.447f}, 0.24f, 0.05f, 5);
     material(0.13f, 0.1f, 0.1f);
-    for (float side : {-1.0f, 1.0f}) limb({0.12f * side, 0.25f, 0.52f}, {0.2f * side, 0.05f, 0.82f}, 0.035f, 0.02f, 4);
+    for (float side : {-1.0f, 1.0f}) limb({0.12f * side, 0.45f, 0.52f}, {0.2f * side, 0.25f, 0.82f}, 0.035f, 0.02f, 4);
     for (int leg = 0; leg < 8; ++leg) part(leg + 1, leg_pose(leg, 0.0, 0.0), spider_leg);
 }
 
@@ -261,23 +285,27 @@ Pose segment_pose(int i, double phase) {
     double amplitude = 0.05 + 0.035 * i;
     double x = amplitude * std::sin(phase - 0.9 * i);
     double slope = 0.9 * amplitude * std::cos(phase - 0.9 * i) / kSegmentPitch;
-    return {0.0, std::atan(slope) * 180.0 / kPi, x, -0.06, -0.1 - kSegmentPitch * i};
+    return {0.0, std::atan(slope) * 180.0 / kPi, x, 0.14, -0.1 - kSegmentPitch * i};
 }
 
 Pose tongue_pose(int f) {
     const double out[kSnakeFrames] = {0.6, 0.6, 0.6, 0.45, 0.42, 0.5};
     const double lift[kSnakeFrames] = {0.0, 12.0, -12.0, 0.0, 0.0, 0.0};
-    return {lift[f], -90.0, 0.0, 0.31, out[f]};
+    return {lift[f], -90.0, 0.0, 0.67, out[f]};
 }
 
 void build_snake() {
     material(0.22f, 0.5f, 0.12f);
-    limb({0, -0.06f, 0.0f}, {0, 0.3f, 0.22f}, 0.15f, 0.13f, 6);
-    // A viper's diamond head, raised to strike.
+    limb({0, 0.14f, 0.0f}, {0, 0.66f, 0.2f}, 0.15f, 0.13f, 6);
+    // A cobra's hood behind a diamond head, raised to strike.
+    material(0.3f, 0.55f, 0.15f);
+    blob({0, 0.56f, 0.14f}, 0.3f, 0.26f, 0.05f, 2);
+    material(0.75f, 0.7f, 0.15f);
+    for (float side : {-1.0f, 1.0f}) blob({0.15f * side, 0.6f, 0.18f}, 0.06f, 0.05f, 0.02f, 1);
     material(0.2f, 0.45f, 0.1f);
-    blob({0, 0.34f, 0.36f}, 0.19f, 0.1f, 0.26f, 1);
+    blob({0, 0.7f, 0.34f}, 0.19f, 0.1f, 0.26f, 1);
     material(1.0f, 0.9f, 0.1f, 1.0f, 0.3f);
-    for (float side : {-1.0f, 1.0f}) blob({0.1f * side, 0.4f, 0.42f}, 0.045f, 0.045f, 0.045f, 1);
+    for (float side : {-1.0f, 1.0f}) blob({0.1f * side, 0.76f, 0.4f}, 0.045f, 0.045f, 0.045f, 1);
     part(kTongueTag, tongue_pose(0), [] {
         // Built along x, turned to point ahead by its pose.
         material(0.9f, 0.1f, 0.1f, 0.7f, 0.4f);
@@ -424,45 +452,49 @@ constexpr int kFireFrames = 8;
 constexpr int kHitFrames = 8;
 constexpr int kCrosshairFrames = 2;
 
-// A fireball that swells, cools from white through yellow and red, and
-// breaks up into smoke.
+// A fireball that swells, cools from white through yellow, orange (yellow
+// and red dithered) and red, and breaks up into smoke.
 uint8_t fire_texel(int f, double u, double v) {
     double t = static_cast<double>(f) / (kFireFrames - 1);
     double x = u - 0.5, y = v - 0.5;
     double d = std::hypot(x, y), a = std::atan2(y, x);
-    double r = (0.1 + 0.24 * std::sqrt(t)) *
+    double r = (0.16 + 0.2 * std::sqrt(t)) *
                (1.0 + 0.16 * std::sin(7 * a + 1.3 * f) + 0.09 * std::sin(12 * a - 2.1 * f) + 0.05 * std::sin(19 * a + f));
     double q = d / r;
+    int tx = static_cast<int>(u * kSize), ty = static_cast<int>(v * kSize);
     if (q > 1.0) {
-        bool spark = t > 0.1 && t < 0.8 && d < r * 1.45 && hash01(static_cast<int>(u * 64), static_cast<int>(v * 64), f) > 0.93;
-        return spark ? shade(kOlive, 31) : 0;
+        bool spark = t > 0.1 && t < 0.8 && d < r * 1.4 && d < 0.49 && hash01(tx, ty, f) > 0.93;
+        return spark ? kColourYellow : 0;
     }
     if (t > 0.5 && noise(u * 10, v * 10, f + 7) < (t - 0.5) * 1.4) return 0;
     double heat = (1.0 - q) * (1.0 - 0.8 * t) + 0.15 * (noise(u * 14, v * 14, f) - 0.5);
-    if (heat > 0.55) return shade(kOlive, 32);
-    if (heat > 0.4) return shade(kOlive, 27);
-    if (heat > 0.25) return shade(kRed, 27);
-    if (heat > 0.1) return shade(kRed, 20);
-    return t > 0.45 ? shade(kGrey, 9 + static_cast<int>(8 * noise(u * 9, v * 9, f + 3))) : shade(kRed, 12);
+    if (heat > 0.55) return kColourWhite;
+    if (heat > 0.42) return kColourYellow;
+    if (heat > 0.3) return (tx + ty) % 2 ? kColourYellow : kColourAlarmRed;
+    if (heat > 0.18) return kColourAlarmRed;
+    if (heat > 0.08) return kColourRed;
+    if (t > 0.45) return shade(kGrey, 9 + static_cast<int>(8 * noise(u * 9, v * 9, f + 3)));
+    return kColourDarkBrown;
 }
 
-// Three claw slashes across the view and a red rim, fading.
+// Three claw slashes across the view and a dithered red rim, fading.
 uint8_t hit_texel(int f, double u, double v) {
     double t = static_cast<double>(f) / (kHitFrames - 1);
+    int tx = static_cast<int>(u * kSize), ty = static_cast<int>(v * kSize);
     for (int k = 0; k < 3; ++k) {
         double c = 0.34 + 0.16 * k;
         double ax = c + 0.22, ay = 0.1, bx = c - 0.22, by = 0.9;
         double dx = bx - ax, dy = by - ay;
         double s = std::clamp(((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
         double dist = std::hypot(u - (ax + s * dx), v - (ay + s * dy));
-        double width = 0.04 * (1.0 - 0.7 * t) * std::sin(kPi * s);
-        if (dist < width * 0.45) return shade(kRed, 31 - static_cast<int>(10 * t));
-        if (dist < width) return shade(kRed, 20 - static_cast<int>(8 * t));
+        double width = 0.045 * (1.0 - 0.7 * t) * std::sin(kPi * s);
+        if (dist < width * 0.45) return t < 0.5 ? kColourAlarmRed : kColourRed;
+        if (dist < width) return kColourRed;
     }
     double edge = std::max(std::fabs(u - 0.5), std::fabs(v - 0.5)) * 2.0;
-    if (edge > 0.72 + 0.26 * t + 0.06 * noise(u * 12, v * 12, 5)) {
-        bool dot = hash01(static_cast<int>(u * 64), static_cast<int>(v * 64), 11) < 0.8 - 0.6 * t;
-        return dot ? shade(kRed, 16 - static_cast<int>(6 * t)) : 0;
+    if (edge > 0.7 + 0.28 * t + 0.06 * noise(u * 12, v * 12, 5)) {
+        bool dot = (tx + ty) % 2 == 0 || edge > 0.93 - 0.1 * t;
+        return dot ? (t < 0.4 ? kColourAlarmRed : kColourRed) : 0;
     }
     return 0;
 }
@@ -544,23 +576,23 @@ bool write_member(const char* name, Write write, std::vector<ArchiveMember>* out
 Clump* demo_monster_body(int kind) {
     if (!ensure_wing_texture()) return nullptr;
     switch (kind) {
-    case 0: return model(build_spider);
-    case 1: return model(build_snake);
-    case 2: return model(build_dragon_fly);
+    case 0: return model(kSpiderBuild, build_spider);
+    case 1: return model(kSnakeBuild, build_snake);
+    case 2: return model(kDragonFlyBuild, build_dragon_fly);
     default: return nullptr;
     }
 }
 
 Clump* demo_monster_shadow(int kind) {
     switch (kind) {
-    case 0: return model([] { shadow_patch(-0.12f, -0.15f, 1.25f, 1.2f); });
-    case 1: return model([] { shadow_patch(-0.12f, -1.5f, 0.32f, 1.9f); });
-    case 2: return model([] { shadow_patch(0.08f, -0.35f, 1.0f, 0.9f); });
+    case 0: return model(kSpiderBuild, [] { shadow_patch(0.04f, -0.15f, 1.25f, 1.2f); });
+    case 1: return model(kSnakeBuild, [] { shadow_patch(0.04f, -1.5f, 0.32f, 1.9f); });
+    case 2: return model(kDragonFlyBuild, [] { shadow_patch(0.04f, -0.35f, 1.0f, 0.9f); });
     default: return nullptr;
     }
 }
 
-Clump* demo_agent_body() { return model(build_agent); }
+Clump* demo_agent_body() { return model(Build{}, build_agent); }
 
 std::vector<RwvFrame> demo_monster_frames(int kind) {
     switch (kind) {

@@ -129,11 +129,11 @@ RwV3d player_position() {
     return p;
 }
 
-// The quarter holding the point: the first row whose upper z, the first
-// column whose upper x lies beyond it; a point on the city's far edge
-// belongs to the last one.
-QuarterRecord* quarter_at(float x, float z) {
+}  // namespace
+
+QuarterRecord* find_monster_quarter(float x, float z) {
     const CityRecord* city = g_city;
+    if (city == nullptr) return nullptr;
     int last = city->quarters_per_side > 0 && city->quarters_per_side <= kQuartersPerSide
                    ? city->quarters_per_side - 1
                    : kQuartersPerSide - 1;
@@ -153,6 +153,8 @@ QuarterRecord* quarter_at(float x, float z) {
     }
     return city->quarters[row][column];
 }
+
+namespace {
 
 // The angle of a ground direction from the x axis, negative toward +z. The
 // cosine may come out a hair beyond 1 after normalising: clamped, or the
@@ -200,7 +202,7 @@ void set_up_monster(int kind, float x, float z) {
     if (kind == kDragonFly) g_dragon_fly_rising = true;
     play_effect(kEffectMonsterAppears);
     place_monster(m);
-    m.quarter = quarter_at(x, z);
+    m.quarter = find_monster_quarter(x, z);
     // It fades in from nothing, not from how it last looked.
     set_monster_opacity(m.body, 0.0f);
     if (g_city_scene != nullptr) RwAddClumpToScene(g_city_scene, m.body);

@@ -80,6 +80,10 @@ void spawn_monster();
 // Around the player, half a quarter's smaller side away, where no other
 // chasing monster stands: 1 with the point, else 0.
 int find_monster_spot(int kind, float* x, float* z);
+// The quarter of g_city holding the point: the first row whose upper z,
+// the first column whose upper x lies beyond it; a point on the city's far
+// edge belongs to the last one.
+QuarterRecord* find_monster_quarter(float x, float z);
 // The speed's random walk about the threshold (one direction for all).
 void walk_monster_speed(Monster& monster);
 
