@@ -29,6 +29,8 @@ class MonsterCityTest : public OperationScreenTest {
 protected:
     void SetUp() override {
         OperationScreenTest::SetUp();
+        // The tests run the monsters' ticks themselves.
+        timer_set_callback(tick_idle, kTickDivisor);
         make_city(200.0f, 160.0f);
         g_operation_config.max_time = 1200;
         g_operation_config.time_left = 900;
