@@ -69,6 +69,7 @@ TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     EXPECT_EQ(g_stages.register_, 1);
     EXPECT_EQ(g_stages.system, 1);
     EXPECT_EQ(g_stages.dictionary, 1);
+    EXPECT_EQ(g_stages.monsters, 1);
     EXPECT_EQ(g_stages.ideasScreen, 1);
     EXPECT_EQ(g_stages.roomTextures, 1);
     EXPECT_NE(RwFindTextureByName("parquet"), nullptr);   // the room sets, in the cycle's dictionary
@@ -81,6 +82,7 @@ TEST_F(PlayCycleDrive, OpensAndClosesItsStages) {
     EXPECT_EQ(g_stages.register_, 0);
     EXPECT_EQ(g_stages.system, 0);
     EXPECT_EQ(g_stages.dictionary, 0);
+    EXPECT_EQ(g_stages.monsters, 0);
     EXPECT_EQ(g_stages.ideasScreen, 0);
     EXPECT_EQ(g_stages.roomTextures, 0);
     EXPECT_EQ(g_main_camera, nullptr);   // gone with the engine
@@ -100,9 +102,9 @@ TEST_F(PlayCycleDrive, TheRoomsGoBeforeTheTexturesTheyUse) {
     ASSERT_EQ(RwGetTextureDictionaryDepth(), depth + 1);
     // Only the stages up to the dictionary are undone here.
     PlayCycleStages below = g_stages;
-    below.dictionary = below.ideasScreen = below.roomTextures = 0;
+    below.dictionary = below.monsters = below.ideasScreen = below.roomTextures = 0;
     g_stages = PlayCycleStages{};
-    g_stages.dictionary = g_stages.ideasScreen = g_stages.roomTextures = 1;
+    g_stages.dictionary = g_stages.monsters = g_stages.ideasScreen = g_stages.roomTextures = 1;
     close_play_cycle();
     EXPECT_EQ(g_apartment_built, 0);
     for (Scene* scene : g_current_apartment->room_scenes) EXPECT_EQ(scene, nullptr);
