@@ -10,7 +10,9 @@
 #include "game/world/idea_agents.h"
 #include "game/world/idea_panels.h"
 #include "game/world/laboratory.h"
+#include "game/world/monsters.h"
 #include "game/world/operation_end.h"
+#include "game/world/shot.h"
 
 int16_t g_hud_shown = 0;
 
@@ -48,11 +50,13 @@ void refresh_due_work() {
         if (g_brain_film_frames && g_brain_frame_due) draw_brain_frame();
         if (g_proximity_panel_due) draw_proximity_panel();
         if (g_compass_due) update_compass(get_player_heading(0));
-        // The shot and the monsters step here, in this order:
-        //     g_shot_step_due -> step_shot; g_hit_step_due -> step_hit_flash;
-        //     in the city (game mode 1) chase_with_monsters, then the
-        //     wandering Ideas; g_spawn_roll_due -> roll_for_monster.
-        if (g_game_mode == kGameModeCity) update_idea_agents();
+        if (g_shot_step_due) step_shot();
+        if (g_hit_step_due) step_hit_flash();
+        if (g_game_mode == kGameModeCity) {
+            chase_with_monsters();
+            update_idea_agents();
+        }
+        if (g_spawn_roll_due) roll_for_monster();
     }
     if (g_in_laboratory) run_laboratory_animation();
     check_operation_end();

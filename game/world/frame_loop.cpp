@@ -24,7 +24,9 @@
 #include "game/world/engine_start.h"
 #include "game/world/ideas_screen.h"
 #include "game/world/laboratory.h"
+#include "game/world/monsters.h"
 #include "game/world/motion.h"
+#include "game/world/shot.h"
 #include "platform/clock.h"
 #include "platform/timer.h"
 
@@ -37,8 +39,6 @@ int16_t g_fire_request = 0;
 namespace {
 
 constexpr float kPointerFarClip = 30.0f;
-constexpr int32_t kMonsterFirstTag = 9995;
-constexpr int32_t kMonsterSlots = 3;
 constexpr int32_t kNoMonsterTarget = -1;
 constexpr int32_t kNoClumpTarget = -2;
 constexpr float kShotReachWithoutTarget = 10.0f;
@@ -48,14 +48,8 @@ constexpr uint64_t kLongestPassWaitUs = 100000;
 
 int32_t g_last_pass_tick = 0;
 
-// The shot's side of the loop. The monsters' shot fills these two: while
-// it flies (g_shot.flying) keys are dropped, and fire_shot (target,
-// distance) starts it.
-bool shot_in_flight() { return false; }
-void start_shot(int32_t target, float distance) {
-    (void)target;
-    (void)distance;
-}
+// While a shot flies keys are dropped.
+bool shot_in_flight() { return g_shot.flying != 0; }
 
 void copy_mouse() {
     g_loop_mouse.x = g_input.mouse_x;
@@ -127,7 +121,7 @@ void run_cycle() {
 
     hide_cursor();
     destroy_idea_agents();
-    // The monsters (remove_monsters) leave their scenes here.
+    remove_monsters();
     free_apartment_rooms();
     if (g_city != nullptr) {
         free_city(g_city);
@@ -264,13 +258,13 @@ void fire_weapon(int* key) {
     bool asked = (g_loop_mouse.buttons & kActionButton) || g_input.ctrl || g_fire_request;
     if (asked && g_weapon_mode && !shot_in_flight()) {
         if (target == nullptr) {
-            start_shot(kNoClumpTarget, kShotReachWithoutTarget);
+            fire_shot(kNoClumpTarget, kShotReachWithoutTarget);
         } else {
             RwV3d eye;
             RwGetCameraPosition(camera, &eye);
             float dx = target_point.x - eye.x, dy = target_point.y - eye.y, dz = target_point.z - eye.z;
             float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-            start_shot(monster ? monster_slot_of(RwGetClumpTag(target)) : kNoMonsterTarget, distance);
+            fire_shot(monster ? monster_slot_of(RwGetClumpTag(target)) : kNoMonsterTarget, distance);
         }
     }
     g_fire_request = 0;
@@ -278,8 +272,8 @@ void fire_weapon(int* key) {
 
 int monster_slot_of(int32_t tag) {
     // Only three slots: a fourth tag would name none.
-    int32_t slot = tag - kMonsterFirstTag;
-    return slot >= 0 && slot < kMonsterSlots ? slot : -1;
+    int32_t slot = tag - kMonsterTag;
+    return slot >= 0 && slot < kMonsterKinds ? slot : -1;
 }
 
 void release_grabbed_clump() { g_grabbed_clump = nullptr; }

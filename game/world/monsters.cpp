@@ -205,7 +205,7 @@ void set_up_monster(int kind, float x, float z) {
     m.quarter = find_monster_quarter(x, z);
     // It fades in from nothing, not from how it last looked.
     set_monster_opacity(m.body, 0.0f);
-    if (g_city_scene != nullptr) RwAddClumpToScene(g_city_scene, m.body);
+    RwAddClumpToScene(g_city_scene, m.body);
     if (g_city_shadow_scene != nullptr) RwAddClumpToScene(g_city_shadow_scene, m.shadow);
     switch_hierarchy(m.body, kRwClumpOn);
     switch_hierarchy(m.shadow, kRwClumpOn);
@@ -407,7 +407,9 @@ int find_monster_spot(int kind, float* x, float* z) {
 }
 
 void spawn_monster() {
-    if (g_simulator_run || g_monsters_alive >= kMaxMonstersAlive || g_game_mode != kGameModeCity || g_city == nullptr)
+    // A city without its scenes has nowhere to show a monster.
+    if (g_simulator_run || g_monsters_alive >= kMaxMonstersAlive || g_game_mode != kGameModeCity || g_city == nullptr ||
+        g_city_scene == nullptr)
         return;
     int first = random_int(0, kMonsterKinds - 1);
     for (int i = 0; i < kMonsterKinds; ++i) {

@@ -5,6 +5,7 @@
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_camera_update.h"
 #include "engine/core/rw_clump.h"
+#include "engine/core/rw_clump_render.h"
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_pick.h"
 #include "engine/core/rw_polygon.h"
@@ -19,6 +20,7 @@
 #include "game/world/city_scenes.h"
 #include "game/world/engine_start.h"
 #include "game/world/room_builder.h"
+#include "game/world/shot.h"
 
 MotionParameters g_motion = {};
 MotionLimits g_motion_limits[kMotionModes] = {};
@@ -36,6 +38,10 @@ constexpr float kProbeNothing = 100.0f;  // free way when no probe hits
 constexpr float kProbeMargin = 0.1f;
 constexpr float kDownProbeHeight = 3.0f;
 constexpr int kReorthonormalisePeriod = 64;
+constexpr float kCrosshairAhead = 2.5f;
+constexpr float kHitSplashAhead = 3.0f;
+constexpr float kHitSplashWidth = 6.0f;
+constexpr float kHitSplashHeight = 4.5f;
 
 int32_t g_frame_counter = 0;
 
@@ -274,6 +280,40 @@ void move_with_collision(RwV3d* out) {
     if (!acted) RwGetCameraPosition(camera, out);
 }
 
+void place_crosshair() {
+    if (g_crosshair_sprite == nullptr) return;
+    if (g_game_mode != kGameModeCity || !g_weapon_mode || g_main_camera == nullptr) {
+        RwSetClumpState(g_crosshair_sprite, kRwClumpOff);
+        return;
+    }
+    RwV3d eye, look;
+    RwGetCameraPosition(g_main_camera, &eye);
+    RwGetCameraLookAt(g_main_camera, &look);
+    Matrix m;
+    RwTranslateMatrix(&m, eye.x + kCrosshairAhead * look.x, eye.y + kCrosshairAhead * look.y,
+                      eye.z + kCrosshairAhead * look.z, kRwReplace);
+    RwTransformClump(g_crosshair_sprite, &m, kRwReplace);
+    RwSetClumpState(g_crosshair_sprite, kRwClumpOn);
+}
+
+void place_hit_splash() {
+    if (g_hit_sprite == nullptr) return;
+    if (g_game_mode != kGameModeCity || !g_hit_flash_on || g_main_camera == nullptr) {
+        RwSetClumpState(g_hit_sprite, kRwClumpOff);
+        return;
+    }
+    // Ahead along the camera's own z axis, wide enough to cover the view.
+    RwV3d eye, look;
+    RwGetCameraPosition(g_main_camera, &eye);
+    RwGetCameraLookAt(g_main_camera, &look);
+    Matrix m;
+    RwScaleMatrix(&m, kHitSplashWidth, kHitSplashHeight, 1.0f, kRwReplace);
+    RwTranslateMatrix(&m, eye.x + kHitSplashAhead * look.x, eye.y + kHitSplashAhead * look.y,
+                      eye.z + kHitSplashAhead * look.z, kRwPostConcat);
+    RwTransformClump(g_hit_sprite, &m, kRwReplace);
+    RwSetClumpState(g_hit_sprite, kRwClumpOn);
+}
+
 void draw_current_view() {
     Camera* camera = g_main_camera;
     if (camera == nullptr || g_current_scene == nullptr) return;
@@ -297,13 +337,17 @@ void draw_current_view() {
         g_last_camera_x = at.x;
         g_last_camera_z = at.z;
         draw_city(g_city, at.x, at.z);
-        // The shot's sprites join here: while a shot flies the fire sprite
-        // and the amulet when they are on, the hit sprite when on, the
-        // crosshair when on.
+        // Sprites switched off are not drawn.
+        if (g_shot.flying) {
+            if (g_fire_sprite != nullptr) RwRenderClump(g_fire_sprite);
+            if (g_projectile != nullptr) RwRenderClump(g_projectile);
+        }
+        if (g_hit_sprite != nullptr) RwRenderClump(g_hit_sprite);
+        if (g_crosshair_sprite != nullptr) RwRenderClump(g_crosshair_sprite);
     } else {
         RwRenderScene(g_current_scene);
     }
-    // The shot's two per-frame flags are raised here (allow_shot_frame).
+    allow_shot_frame();
     RwEndCameraUpdate(camera);
     show_camera(camera);
 }
@@ -347,8 +391,8 @@ void step_frame() {
     if (g_side_speed != 0.0f) g_forward_speed = g_tilt_active = 0.0f;
 
     if (g_game_mode == kGameModeCity) {
-        // The shot's sprites are placed here: place_hit_splash, then
-        // place_crosshair.
+        place_hit_splash();
+        place_crosshair();
         tilt_backdrop();
     }
     draw_current_view();

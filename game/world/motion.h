@@ -69,6 +69,11 @@ void move_with_collision(RwV3d* out);
 // The camera's view of the current place, drawn and shown (steps 9 to 12
 // of a frame).
 void draw_current_view();
+// The city's sprites in front of the camera: the crosshair 2.5 ahead while
+// the weapon is ready, the monster-hit flash 3.0 ahead while it plays;
+// otherwise switched off.
+void place_crosshair();
+void place_hit_splash();
 
 // Every speed and the tilt marker to 0.
 void stop_motion();

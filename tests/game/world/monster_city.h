@@ -25,40 +25,18 @@
 #include "platform/frame_capture.h"
 #include "tests/game/world/operation_screen.h"
 
-class MonsterCityTest : public OperationScreenTest {
-protected:
-    void SetUp() override {
-        OperationScreenTest::SetUp();
-        // The tests run the monsters' ticks themselves.
-        timer_set_callback(tick_idle, kTickDivisor);
-        make_city(200.0f, 160.0f);
-        g_operation_config.max_time = 1200;
-        g_operation_config.time_left = 900;
-        g_operation_config.monster_speed = 5;
-        g_ammunition = 10;
-        g_clock_stopped = 0;
-        g_simulator_run = 0;
-        place_player(100.0f, 80.0f, 0.0f, 1.0f);
-    }
-    void TearDown() override {
-        remove_monsters();
-        for (Scene** scene : {&g_city_scene, &g_city_shadow_scene, &ground_scene})
-            if (*scene != nullptr) RwDestroyScene(*scene);
-        g_city_scene = g_city_shadow_scene = ground_scene = nullptr;
-        for (auto& row : city.quarters)
-            for (QuarterRecord*& q : row) delete q;
-        g_city = nullptr;
-        g_weapon_mode = 0;
-        OperationScreenTest::TearDown();
-    }
-
-    // Quarters of width / 2 by depth / 2 from the origin.
-    void make_city(float width, float depth) {
+// A 2 x 2 city of width by depth from the origin, made g_city: its main
+// and shadow scenes lit like the city's, a ground with strips every 10
+// units (the border scene, drawn whole) and blocks on both sides of the
+// street x = 100 from z = from on.
+struct StreetCity {
+    void make(float width, float depth, float from) {
         city = CityRecord{};
         city.bounds[0] = city.bounds[1] = 0.0f;
         city.bounds[2] = width;
         city.bounds[3] = depth;
         city.quarters_per_side = kQuartersPerSide;
+        city.previous_row = city.previous_column = -1;
         for (int row = 0; row < 2; ++row) {
             for (int column = 0; column < 2; ++column) {
                 auto* q = new QuarterRecord{};
@@ -71,10 +49,10 @@ protected:
         }
         g_city = &city;
 
-        ground_scene = RwCreateScene();
+        g_city_border_scene = RwCreateScene();
         g_city_scene = RwCreateScene();
         g_city_shadow_scene = RwCreateScene();
-        for (Scene* scene : {ground_scene, g_city_scene}) {
+        for (Scene* scene : {g_city_border_scene, g_city_scene}) {
             Light* light = RwCreateLight(1, 0.5f, -1.0f, -0.3f, 1.0f);
             RwAddLightToScene(scene, light);
         }
@@ -85,16 +63,14 @@ protected:
         int32_t a = RwVertex(0.0f, -0.01f, 0.0f), b = RwVertex(0.0f, -0.01f, depth);
         int32_t c = RwVertex(width, -0.01f, depth), d = RwVertex(width, -0.01f, 0.0f);
         RwQuad(a, b, c, d);
-        // Kerb-like strips every 10 units, so distance reads.
         RwSetColor(0.6f, 0.55f, 0.45f);
         for (float z = 5.0f; z < depth; z += 10.0f) {
             int32_t e = RwVertex(0.0f, 0.0f, z), f = RwVertex(0.0f, 0.0f, z + 0.4f);
             int32_t g = RwVertex(width, 0.0f, z + 0.4f), h = RwVertex(width, 0.0f, z);
             RwQuad(e, f, g, h);
         }
-        RwAddClumpToScene(ground_scene, RwClumpEnd(nullptr));
-        // Blocks along the street's two sides.
-        for (float z = 20.0f; z < depth; z += 24.0f) {
+        RwAddClumpToScene(g_city_border_scene, RwClumpEnd(nullptr));
+        for (float z = from; z < depth; z += 24.0f) {
             for (float x : {88.0f, 112.0f}) {
                 RwClumpBegin();
                 RwSetColor(x < 100.0f ? 0.7f : 0.55f, 0.6f, x < 100.0f ? 0.5f : 0.65f);
@@ -105,6 +81,42 @@ protected:
                 RwAddClumpToScene(g_city_scene, RwClumpEnd(nullptr));
             }
         }
+    }
+    // The monsters first leave the scenes, which take what is left in them.
+    void destroy() {
+        remove_monsters();
+        for (Scene** scene : {&g_city_scene, &g_city_shadow_scene, &g_city_border_scene})
+            if (*scene != nullptr) RwDestroyScene(*scene);
+        g_city_scene = g_city_shadow_scene = g_city_border_scene = nullptr;
+        for (auto& row : city.quarters)
+            for (QuarterRecord*& q : row) {
+                delete q;
+                q = nullptr;
+            }
+        if (g_city == &city) g_city = nullptr;
+    }
+    CityRecord city{};
+};
+
+class MonsterCityTest : public OperationScreenTest {
+protected:
+    void SetUp() override {
+        OperationScreenTest::SetUp();
+        // The tests run the monsters' ticks themselves.
+        timer_set_callback(tick_idle, kTickDivisor);
+        street.make(200.0f, 160.0f, 20.0f);
+        g_operation_config.max_time = 1200;
+        g_operation_config.time_left = 900;
+        g_operation_config.monster_speed = 5;
+        g_ammunition = 10;
+        g_clock_stopped = 0;
+        g_simulator_run = 0;
+        place_player(100.0f, 80.0f, 0.0f, 1.0f);
+    }
+    void TearDown() override {
+        street.destroy();
+        g_weapon_mode = 0;
+        OperationScreenTest::TearDown();
     }
 
     static void place_player(float x, float z, float look_x, float look_z) {
@@ -171,7 +183,7 @@ protected:
 
         RwBeginCameraUpdate(g_main_camera, 0);
         RwClearCameraViewport(g_main_camera);
-        RwRenderScene(ground_scene);
+        RwRenderScene(g_city_border_scene);
         RwRenderScene(g_city_shadow_scene);
         RwRenderScene(g_city_scene);
         if (g_shot.flying) {
@@ -190,6 +202,6 @@ protected:
         EXPECT_TRUE(frame_capture_write_png(folder + "/" + name + ".png")) << name;
     }
 
-    CityRecord city{};
-    Scene* ground_scene = nullptr;
+    StreetCity street;
+    CityRecord& city = street.city;
 };
