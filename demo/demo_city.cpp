@@ -490,46 +490,6 @@ void build_monument(const DemoMonument& m) {
     else build_harbour(sx, sz);
 }
 
-// "mos.rwb" as the wandering Ideas read it: six clumps before the seventh,
-// the body every wandering Idea is a copy of. A stand-in until the monsters'
-// own models (a body and a shadow for each of three kinds) take the first
-// six places.
-bool add_agent_stand_in(DemoDrive& drive, std::string* error) {
-    std::vector<Clump*> clumps;
-    for (int k = 0; k < 6; ++k) {
-        RwClumpBegin();
-        RwSetSurface(0.4f, 0.5f, 0.1f);
-        RwSetColor(0.3f, 0.3f, 0.3f);
-        RwBlock(0.5f, 0.5f, 0.5f);
-        clumps.push_back(RwClumpEnd(nullptr));
-    }
-    // A glowing bulb with a small crown of rays.
-    RwClumpBegin();
-    RwSetSurface(0.85f, 0.4f, 0.3f);
-    RwSetColor(1.0f, 1.0f, 0.45f);
-    RwSphere(0.32f, 2);
-    for (int i = 0; i < 4; ++i) {
-        RwTransformBegin();
-        RwRotate(0.0f, 1.0f, 0.0f, 45.0f + 90.0f * i);
-        RwRotate(0.0f, 0.0f, 1.0f, 55.0f);
-        RwTranslate(0.0f, 0.32f, 0.0f);
-        RwCone(0.22f, 0.07f, 4);
-        RwTransformEnd();
-    }
-    clumps.push_back(RwClumpEnd(nullptr));
-    bool ok = write_member(
-        drive, "mos.rwb",
-        [&](Stream* s) {
-            for (Clump* c : clumps)
-                if (c == nullptr || !RwWriteChunk(s, kRwChunkCLUM, c, kDemoModelFlags)) return false;
-            return true;
-        },
-        error);
-    for (Clump* c : clumps)
-        if (c != nullptr) RwDestroyClump(c);
-    return ok;
-}
-
 bool add_city_members(DemoDrive& drive, std::string* error) {
     // pal.rwb: a triple a building model: the floors above, the plain strip,
     // the door strip. Models 1..8 have walls 6, 9 or 12 high (3 a floor).
@@ -588,7 +548,7 @@ bool add_city_members(DemoDrive& drive, std::string* error) {
             if (c != nullptr) RwDestroyClump(c);
         if (!ok) return false;
     }
-    return add_agent_stand_in(drive, error);
+    return true;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "game/world/idea_agents.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_clump.h"
@@ -9,7 +8,6 @@
 #include "engine/core/rw_pick.h"
 #include "engine/core/rw_polygon.h"
 #include "engine/core/rw_scene.h"
-#include "engine/files/rw_chunk.h"
 #include "engine/files/rw_model.h"
 #include "engine/files/rw_primitive.h"
 #include "game/screen/message_line.h"
@@ -200,36 +198,6 @@ void update_wandering(IdeaAgent& agent, int slot) {
 
 }  // namespace
 
-Clump* g_agent_template = nullptr;
-
-namespace {
-
-// The body read here while no monsters' loader has read it (and then freed
-// here too).
-Clump* g_own_agent_template = nullptr;
-constexpr int kAgentClumpIndex = 6;  // the seventh clump of "mos.rwb"
-
-void load_agent_template() {
-    if (g_agent_template != nullptr) return;
-    StreamBlock block = {nullptr, 0};
-    load_stream_from_archive("mos.rwb", &block);
-    if (block.data == nullptr) return;
-    if (Stream* stream = RwOpenStream(kRwStreamMemory, kRwStreamRead, &block)) {
-        void* clump = nullptr;
-        for (int index = 0; RwFindChunk(stream, kRwChunkCLUM) && RwReadChunk(stream, kRwChunkCLUM, &clump, 0); ++index) {
-            if (index == kAgentClumpIndex) {
-                g_own_agent_template = g_agent_template = static_cast<Clump*>(clump);
-                break;
-            }
-            RwDestroyClump(static_cast<Clump*>(clump));
-        }
-        RwCloseStream(stream, nullptr);
-    }
-    std::free(block.data);
-}
-
-}  // namespace
-
 int scaled_agent_value(int base) {
     int factor = static_cast<int>(static_cast<int64_t>(rt_rand()) * 9 / kRandRange) + 6;
     return base * factor / 10;
@@ -250,7 +218,6 @@ void reset_idea_agents() {
     look_straight_down(sonar);
     RwSetCameraBackdrop(sonar, nullptr);
     RwSetCameraBackgroundColor(sonar, 0.0f, 0.0f, 0.0f);
-    load_agent_template();
     g_tick_idea_agents = tick_idea_agents;
 }
 
@@ -259,11 +226,6 @@ void free_idea_agents() {
     destroy_idea_agents();
     if (g_sonar_camera != nullptr) RwDestroyCamera(g_sonar_camera);
     g_sonar_camera = nullptr;
-    if (g_own_agent_template != nullptr) {
-        if (g_agent_template == g_own_agent_template) g_agent_template = nullptr;
-        RwDestroyClump(g_own_agent_template);
-        g_own_agent_template = nullptr;
-    }
 }
 
 void tick_idea_agents() {

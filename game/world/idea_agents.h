@@ -48,8 +48,8 @@ extern int16_t g_agent_spawn_countdown;
 // The probe looking straight down at kerbs and monument bases.
 extern Camera* g_sonar_camera;
 // The body every wandering Idea is a copy of: the seventh clump of
-// "mos.rwb". The monsters' loader reads it with their models and owns it;
-// while none has, the agents' set-up reads it and their tear-down frees it.
+// "mos.rwb", read with the monsters' models and owned by them
+// (game/world/monsters.h); the agents only copy it and never destroy it.
 extern Clump* g_agent_template;
 
 // A value of the operation scaled by 0.6 .. 1.4 in steps of 0.1, in whole
@@ -57,11 +57,11 @@ extern Clump* g_agent_template;
 int scaled_agent_value(int base);
 
 // Each play cycle's set-up: slots free, the countdown set, the probe
-// camera made (fatal error 18 "sonar"), the body read when nobody has. The
-// tick part is handed to the city's tick.
+// camera made (fatal error 18 "sonar"). The tick part is handed to the
+// city's tick.
 void reset_idea_agents();
-// Cycle tear-down: the agents, the probe camera, and the body only when it
-// was read here.
+// Cycle tear-down: the agents and the probe camera (not the body they are
+// copied from: that is the monsters').
 void free_idea_agents();
 // 70 Hz, in the city: countdown, life, heading, fades.
 void tick_idea_agents();

@@ -20,6 +20,7 @@
 #include "game/shell/utility.h"
 #include "game/world/city_scenes.h"
 #include "game/world/engine_start.h"
+#include "game/world/idea_agents.h"
 #include "game/world/monsters.h"
 #include "game/world/shot.h"
 #include "platform/frame_capture.h"
@@ -82,9 +83,11 @@ struct StreetCity {
             }
         }
     }
-    // The monsters first leave the scenes, which take what is left in them.
+    // The monsters and the wandering Ideas first leave the scenes, which
+    // take what is left in them.
     void destroy() {
         remove_monsters();
+        destroy_idea_agents();
         for (Scene** scene : {&g_city_scene, &g_city_shadow_scene, &g_city_border_scene})
             if (*scene != nullptr) RwDestroyScene(*scene);
         g_city_scene = g_city_shadow_scene = g_city_border_scene = nullptr;

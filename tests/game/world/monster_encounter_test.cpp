@@ -12,7 +12,11 @@
 #include "game/screen/input.h"
 #include "game/screen/tick.h"
 #include "game/shell/idea_records.h"
+#include "game/career/patients.h"
 #include "game/world/camera_modes.h"
+#include "game/world/city_entry.h"
+#include "game/world/city_geometry.h"
+#include "game/world/idea_agents.h"
 #include "game/world/display_modes.h"
 #include "game/world/due_work.h"
 #include "game/world/monsters.h"
@@ -130,7 +134,9 @@ TEST_F(MonsterEncounter, AMonsterAppearsChasesStrikesAndTheNextIsShot) {
     run_until([] { return g_monsters_alive > 0; }, 400);
     int kind = alive_kind(kMonsterAppearing);
     ASSERT_GE(kind, 0);
-    EXPECT_NEAR(g_tick_count, 700, 10);
+    // The first roll, at the first refresh ten seconds in.
+    EXPECT_GE(g_tick_count, 700);
+    EXPECT_LT(g_tick_count, 730);
     Monster& first = g_monsters[kind];
     run_until([&] {
         steer_toward(first);
@@ -187,4 +193,58 @@ TEST_F(MonsterEncounter, AMonsterAppearsChasesStrikesAndTheNextIsShot) {
     run_until([&] { return second.state == kMonsterFree; }, 400);
     EXPECT_EQ(second.state, kMonsterFree);
     capture("6_gone");
+}
+
+namespace {
+
+// The same hands in a city generated and built from an operation's file,
+// entered as START enters it.
+class GeneratedCityEncounter : public MonsterEncounter {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        std::filesystem::create_directories(kFolder);
+        load_operation_config(3);
+        g_operation_config.monster_probability = 1.0f;
+        g_simulator_run = 0;
+        g_in_laboratory = 1;
+        enter_virtual_city();
+        g_tick_count = 0;
+    }
+    void TearDown() override {
+        remove_monsters();
+        destroy_idea_agents();
+        free_city(g_city);
+        g_city = nullptr;
+        g_hud_shown = 0;
+        g_weapon_mode = 0;
+        g_in_laboratory = 1;
+        PlayTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(GeneratedCityEncounter, AMonsterJoinsTheCitysSceneAndComesForThePlayer) {
+    script("at 100 mouse 28 312\n");
+    run_until([] { return g_monsters_alive > 0; }, 400);
+    int kind = alive_kind(kMonsterAppearing);
+    ASSERT_GE(kind, 0);
+    Monster& m = g_monsters[kind];
+    EXPECT_EQ(RwGetClumpScene(m.body), g_city_scene);
+    EXPECT_EQ(RwGetClumpScene(m.shadow), g_city_shadow_scene);
+    EXPECT_EQ(m.quarter, find_monster_quarter(m.position[0], m.position[2]));
+    float start = distance(m);
+    bool shown = false;
+    run_until([&] {
+        steer_toward(m);
+        if (!shown && m.state == kMonsterChasing && distance(m) < 10.0f) {
+            capture("7_city_chasing");
+            shown = true;
+        }
+        return m.state != kMonsterChasing && m.state != kMonsterAppearing;
+    }, 3000);
+    EXPECT_TRUE(shown);
+    EXPECT_LT(distance(m), start);
+    EXPECT_EQ(m.state, kMonsterVanishing);  // it reached the player
 }

@@ -9,6 +9,7 @@
 #include "game/screen/message_line.h"
 #include "game/shell/sound.h"
 #include "game/world/frame_lists.h"
+#include "game/world/idea_agents.h"
 #include "kits/sound/sound_kit.h"
 #include "platform/run_time.h"
 #include "tests/game/world/monster_city.h"
@@ -438,4 +439,14 @@ TEST_F(MonstersTest, RemovingTakesEveryMonsterOutOfTheCity) {
         EXPECT_EQ(RwGetClumpState(m.body), kRwClumpOff);
     }
     EXPECT_EQ(RwCountSceneClumps(g_city_shadow_scene), 0);
+}
+
+TEST_F(MonstersTest, TheAgentTemplateIsTheMonstersAlone) {
+    // The agents' tear-down leaves the body they copy; the monsters' frees it.
+    Clump* body = g_agent_template;
+    ASSERT_NE(body, nullptr);
+    free_idea_agents();
+    EXPECT_EQ(g_agent_template, body);
+    EXPECT_GT(RwGetClumpPolygonCount(body), 0);
+    reset_idea_agents();
 }
