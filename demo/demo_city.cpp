@@ -244,15 +244,12 @@ Texture* make_texture(const char* name, int width, int height, const Painter& pa
     return texture;
 }
 
+// A chunk member of rwb.lib.
 bool write_member(DemoDrive& drive, const char* name, const std::function<bool(Stream*)>& write, std::string* error) {
-    Stream* s = RwOpenStream(kRwStreamMemory, kRwStreamWrite, nullptr);
-    bool ok = s && write(s);
-    StreamBlock block{};
-    if (s && !RwCloseStream(s, &block)) ok = false;
-    if (ok) demo_add_member(drive, kArchiveRwb, name, std::vector<uint8_t>(block.data, block.data + block.size));
-    else *error = std::string("cannot write ") + name + " (engine error " + std::to_string(RwTakeLastError()) + ")";
-    std::free(block.data);
-    return ok;
+    std::vector<ArchiveMember> written;
+    if (!demo_chunk_member(name, write, &written, error)) return false;
+    demo_add_member(drive, kArchiveRwb, name, std::move(written[0].bytes));
+    return true;
 }
 
 bool write_textures(DemoDrive& drive, const char* member, const std::vector<Texture*>& textures, Raster* raster,

@@ -238,11 +238,8 @@ Clump* demo_make_model(const DemoModel& model) {
     return RwClumpEnd(nullptr);
 }
 
-namespace {
-
-// The bytes of one or more chunks written to a fresh memory stream.
-template <typename Write>
-bool write_member(const char* name, Write write, std::vector<ArchiveMember>* out, std::string* error) {
+bool demo_chunk_member(const char* name, const std::function<bool(Stream*)>& write, std::vector<ArchiveMember>* out,
+                       std::string* error) {
     Stream* s = RwOpenStream(kRwStreamMemory, kRwStreamWrite, nullptr);
     bool ok = s && write(s);
     StreamBlock block{};
@@ -259,8 +256,6 @@ bool write_member(const char* name, Write write, std::vector<ArchiveMember>* out
     return ok;
 }
 
-}  // namespace
-
 bool demo_model_members(std::vector<ArchiveMember>* rwb, std::vector<ArchiveMember>* rwo, std::string* error) {
     for (const DemoTextureSet& set : demo_texture_sets()) {
         std::vector<Texture*> textures = demo_make_textures(set);
@@ -273,7 +268,7 @@ bool demo_model_members(std::vector<ArchiveMember>* rwb, std::vector<ArchiveMemb
                 if (!RwWriteChunk(s, kRwChunkTEXU, t, kDemoTextureSetFlags)) return false;
             return true;
         };
-        if (!write_member(set.member, write, rwb, error)) return false;
+        if (!demo_chunk_member(set.member, write, rwb, error)) return false;
     }
     for (const DemoModel& model : demo_models()) {
         Clump* clump = demo_make_model(model);
@@ -282,7 +277,7 @@ bool demo_model_members(std::vector<ArchiveMember>* rwb, std::vector<ArchiveMemb
             return false;
         }
         auto write = [&](Stream* s) { return RwWriteChunk(s, kRwChunkCLUM, clump, kDemoModelFlags) != 0; };
-        bool ok = write_member(model.member, write, rwo, error);
+        bool ok = demo_chunk_member(model.member, write, rwo, error);
         RwDestroyClump(clump);
         if (!ok) return false;
     }

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "demo/demo_drive.h"
 
 struct Clump;
+struct Stream;
 struct Texture;
 
 // How a demo texture's texels are drawn: palette indices of the demo
@@ -67,6 +69,11 @@ Clump* demo_make_model(const DemoModel& model);
 // With the engine open as above: every texture set and model as archive
 // members (the sets' textures stay in the top dictionary, where the models
 // find them). False with the reason in *error.
+// The chunks that write puts into a fresh memory stream, as the member
+// name; false with the engine's error in *error.
+bool demo_chunk_member(const char* name, const std::function<bool(Stream*)>& write, std::vector<ArchiveMember>* out,
+                       std::string* error);
+
 bool demo_model_members(std::vector<ArchiveMember>* rwb, std::vector<ArchiveMember>* rwo, std::string* error);
 
 // One model is also written as a shape script, the engine's text model

@@ -553,24 +553,6 @@ bool ensure_wing_texture() {
     return RwFindTextureByName(kWingTexture) != nullptr || make_texture(kWingTexture, 1, wing_texel) != nullptr;
 }
 
-template <typename Write>
-bool write_member(const char* name, Write write, std::vector<ArchiveMember>* out, std::string* error) {
-    Stream* s = RwOpenStream(kRwStreamMemory, kRwStreamWrite, nullptr);
-    bool ok = s && write(s);
-    StreamBlock block{};
-    if (s && !RwCloseStream(s, &block)) ok = false;
-    if (ok) {
-        ArchiveMember m;
-        m.name = name;
-        m.bytes.assign(block.data, block.data + block.size);
-        out->push_back(std::move(m));
-    } else {
-        *error = std::string("cannot write ") + name + " (engine error " + std::to_string(RwTakeLastError()) + ")";
-    }
-    std::free(block.data);
-    return ok;
-}
-
 }  // namespace
 
 Clump* demo_monster_body(int kind) {
@@ -612,7 +594,7 @@ bool demo_monster_members(std::vector<ArchiveMember>* rwb, std::string* error) {
     clumps.push_back(demo_agent_body());
     bool made = std::find(clumps.begin(), clumps.end(), nullptr) == clumps.end();
     if (!made) *error = "cannot model the monsters (engine error " + std::to_string(RwTakeLastError()) + ")";
-    bool ok = made && write_member(
+    bool ok = made && demo_chunk_member(
                           "mos.rwb",
                           [&](Stream* s) {
                               for (Clump* c : clumps)
@@ -632,7 +614,7 @@ bool demo_monster_members(std::vector<ArchiveMember>* rwb, std::string* error) {
             return false;
         }
     }
-    return write_member(
+    return demo_chunk_member(
         "spr.rwb",
         [&](Stream* s) {
             for (Texture* t : sprites)
