@@ -193,16 +193,111 @@ int keep_handle(int fd) {
     return -1;  // too many open files
 }
 
-// Opens a regular file only: a folder is not a file to DOS.
+// Opens a regular file only: a folder, a FIFO or a device is not a file to
+// DOS. What the path names is looked at before it is opened, as opening a
+// FIFO waits for its other end and opening a device may act on it; the open
+// itself does not wait either, for whatever takes the path's place between
+// the look and the open.
 int open_file(const std::string& host_path, int flags) {
-    int fd = open(host_path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (stat(host_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return -1;
+    int fd = open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
         close(fd);
         return -1;
     }
     return fd;
+}
+
+// The fault a test has armed (dos_inject_fault): its kind, the host path of
+// the one file it is meant for ("" every file), and for reads the offset.
+struct ArmedFault {
+    DosFault kind = kDosFaultNone;
+    std::string host;
+    int64_t offset = 0;
+};
+ArmedFault g_fault;
+
+// Whether the armed fault is of this kind and meant for this file: an open
+// descriptor (fd >= 0), or a host path.
+bool fault_armed(DosFault fault, int fd, const std::string& host_path = "") {
+    if (g_fault.kind != fault) return false;
+    if (g_fault.host.empty()) return true;
+    if (fd < 0) return host_path == g_fault.host;
+    struct stat open_file, armed;
+    return fstat(fd, &open_file) == 0 && stat(g_fault.host.c_str(), &armed) == 0 &&
+           open_file.st_dev == armed.st_dev && open_file.st_ino == armed.st_ino;
+}
+
+// How many of count bytes a read at the descriptor's position may take
+// before the armed read fault: 0 means the read fails there.
+uint32_t readable_before_fault(int fd, uint32_t count) {
+    if (!fault_armed(kDosFaultRead, fd)) return count;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || at >= g_fault.offset) return 0;
+    return static_cast<uint64_t>(g_fault.offset - at) < count ? static_cast<uint32_t>(g_fault.offset - at) : count;
+}
+
+// Writes the new file of a replacement (faults go by the replaced file).
+bool write_all(int fd, const void* data, size_t size, const std::string& replaced) {
+    // An armed fault fails even a file of no bytes.
+    if (fault_armed(kDosFaultWrite, -1, replaced)) return false;
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t put = write(fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Flushes a file or a folder to the disk. Folders of some file systems
+// cannot be flushed (EINVAL); only a failing disk counts.
+bool flush_to_disk(int fd, bool folder, const std::string& replaced) {
+    if (fault_armed(kDosFaultFlush, -1, replaced)) return false;
+    if (fsync(fd) == 0) return true;
+    return folder && errno != EIO;
+}
+
+bool flush_folder(const std::string& folder, const std::string& replaced) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool flushed = flush_to_disk(fd, true, replaced);
+    close(fd);
+    return flushed;
+}
+
+// A new file beside the one it will replace, opened for writing. Its name
+// is the old one's with ".new" added; one left by an earlier run that was
+// cut short is removed first (a link only loses itself). When something
+// that cannot be removed stands there (a folder), a name of its own is
+// made instead, so that nothing left over blocks every later save.
+int create_new_file(const std::string& host_path, std::string* new_path) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    *new_path = host_path + ".new";
+    int fd = open(new_path->c_str(), flags, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        struct stat info;
+        if (lstat(new_path->c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) &&
+            unlink(new_path->c_str()) == 0)
+            fd = open(new_path->c_str(), flags, 0600);
+    }
+    if (fd < 0 && errno == EEXIST) {
+        std::string pattern = host_path + ".new.XXXXXX";
+        fd = mkostemp(pattern.data(), O_CLOEXEC);
+        *new_path = pattern;
+    }
+    return fd;
+}
+
+// The permission bits a file is created with: mode less the umask.
+mode_t created_mode(mode_t mode) {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mode & ~mask & 0777;
 }
 
 // DOS wildcard match without regard to case: '*' any run, '?' one
@@ -343,7 +438,9 @@ int32_t dos_read(int handle, void* buffer, uint32_t count) {
     if (count > INT32_MAX) count = INT32_MAX;
     uint32_t done = 0;
     while (done < count) {
-        ssize_t got = read(*fd, static_cast<char*>(buffer) + done, count - done);
+        uint32_t allowed = readable_before_fault(*fd, count - done);
+        ssize_t got = allowed > 0 ? read(*fd, static_cast<char*>(buffer) + done, allowed) : -1;
+        if (allowed == 0) errno = EIO;
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return done > 0 ? static_cast<int32_t>(done) : -1;
         if (got == 0) break;
@@ -358,6 +455,7 @@ int32_t dos_write(int handle, const void* buffer, uint32_t count) {
     if (count > INT32_MAX) count = INT32_MAX;
     uint32_t done = 0;
     while (done < count) {
+        if (fault_armed(kDosFaultWrite, *fd)) return done > 0 ? static_cast<int32_t>(done) : -1;
         ssize_t put = write(*fd, static_cast<const char*>(buffer) + done, count - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return done > 0 ? static_cast<int32_t>(done) : -1;
@@ -400,13 +498,14 @@ FILE* dos_fopen(const char* path, const char* mode) {
     std::string host_mode;
     for (const char* m = mode; *m != '\0'; ++m)
         if (*m != 't') host_mode.push_back(*m);
-    FILE* file = std::fopen(host.c_str(), host_mode.c_str());
-    if (file == nullptr) return nullptr;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
+    bool both = host_mode.find('+') != std::string::npos;
+    int flags = both ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+    if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+    int fd = open_file(host, flags);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, host_mode.c_str());
+    if (file == nullptr) close(fd);
     return file;
 }
 
@@ -426,7 +525,38 @@ int dos_rename(const char* from, const char* to) {
     std::string host_from, host_to;
     bool exists = false;
     if (!resolve_existing(from, &host_from) || !resolve(to, &host_to, &exists)) return -1;
+    if (fault_armed(kDosFaultRename, -1, host_from) || fault_armed(kDosFaultRename, -1, host_to)) return -1;
     return std::rename(host_from.c_str(), host_to.c_str()) == 0 ? 0 : -1;
+}
+
+int dos_replace_file(const char* path, const void* data, uint32_t size, unsigned mode) {
+    std::string host;
+    bool exists = false;
+    if (!resolve(path, &host, &exists) || (data == nullptr && size > 0)) return -1;
+    // Only a file is replaced: never a folder, a FIFO or a device.
+    struct stat old;
+    bool replacing = stat(host.c_str(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode)) return -1;
+
+    std::string new_path;
+    int fd = create_new_file(host, &new_path);
+    if (fd < 0) return -1;
+    // The new file keeps the permissions of the one it replaces.
+    bool ok = fchmod(fd, replacing ? (old.st_mode & 07777) : created_mode(static_cast<mode_t>(mode))) == 0;
+    ok = ok && write_all(fd, data, size, host) && flush_to_disk(fd, false, host);
+    ok = close(fd) == 0 && ok;
+    ok = ok && !fault_armed(kDosFaultRename, -1, host) && std::rename(new_path.c_str(), host.c_str()) == 0;
+    if (!ok) {
+        unlink(new_path.c_str());
+        return -1;
+    }
+    size_t slash = host.find_last_of('/');
+    return flush_folder(slash == 0 ? "/" : host.substr(0, slash), host) ? 0 : -1;
+}
+
+void dos_inject_fault(DosFault fault, const char* path, int64_t from_offset) {
+    g_fault = ArmedFault{fault, "", from_offset};
+    if (path != nullptr && !dos_resolve(path, &g_fault.host)) g_fault.host = path;
 }
 
 int dos_mkdir(const char* path) {

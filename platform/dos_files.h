@@ -48,7 +48,8 @@ bool dos_resolve(const char* dos_path, std::string* host_path);
 
 // Handles start at 5, as DOS keeps 0 to 4 for its standard devices, so a
 // handle is never 0; 64 files may be open at once, and a closed handle is
-// given out again. Only files open: a folder is refused. Errors are -1.
+// given out again. Only files open: a folder, a FIFO or a device is refused
+// at once, without waiting on it or opening it. Errors are -1.
 enum DosOpenMode { kDosRead = 0, kDosWrite = 1, kDosReadWrite = 2 };
 enum DosSeekOrigin { kDosSeekSet = 0, kDosSeekCur = 1, kDosSeekEnd = 2 };
 
@@ -67,6 +68,24 @@ FILE* dos_fopen(const char* path, const char* mode);
 int dos_access(const char* path);
 int dos_remove(const char* path);                       // 0, -1
 int dos_rename(const char* from, const char* to);       // 0, -1; replaces "to"
+
+// Replaces a file whole, durably: the bytes go to a new file beside it,
+// which is flushed to the disk before it is renamed over the old one, and
+// the folder is flushed after the rename, so that a crash or a power cut
+// leaves the old file or the new one, never a part. The file keeps the
+// permissions of the one it replaces; a file that was not there gets mode
+// less the umask. 0, or -1 with nothing left behind (the old file stays
+// when the rename did not happen). A folder, FIFO or device is not replaced.
+int dos_replace_file(const char* path, const void* data, uint32_t size, unsigned mode = 0666);
+
+// A test hook, off by default: makes the file layer fail as a failing disk
+// does (EIO) until it is disarmed with kDosFaultNone, for the one file the
+// DOS path names (every file when it is null). kDosFaultRead fails every
+// read from the byte offset on (the bytes before it read as usual); the
+// others fail every write, flush to disk or rename, also those of a
+// replacement of the file.
+enum DosFault { kDosFaultNone, kDosFaultRead, kDosFaultWrite, kDosFaultFlush, kDosFaultRename };
+void dos_inject_fault(DosFault fault, const char* path = nullptr, int64_t from_offset = 0);
 int dos_mkdir(const char* path);                        // 0, -1 (also when it exists)
 
 // File attributes (INT 21h 43h): folders kDosAttrDirectory, files

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "game/career/text_scrambler.h"
 #include "game/shell/fatal_error.h"
@@ -17,9 +18,7 @@ int16_t g_hall_of_fame_count = 0;
 namespace {
 
 const char kRegisterFile[] = "albo.dat";
-const char kRegisterNewFile[] = "albo.new";
 const char kHallOfFameFile[] = "hiscore.dat";
-const char kHallOfFameNewFile[] = "hiscore.new";
 const char kExportFile[] = "hiscore2.dat";
 
 // Longest lines read, in characters.
@@ -27,17 +26,42 @@ constexpr int kNameLineMax = 79;
 constexpr int kStatusLineMax = 139;
 constexpr int kNumberLineMax = 79;
 
+// A career file read through the DOS file services, so that a read error
+// is told from the end of the file: it is fatal error 6, as taking it for
+// the end would load a register cut short and save it over the good file.
+struct CareerFile {
+    const char* name;
+    int handle;
+    int32_t length;
+    int32_t at;
+    uint8_t buffer[512];
+};
+
+// The next byte, or -1 at the end of the file.
+int next_byte(CareerFile* file) {
+    if (file->at == file->length) {
+        file->length = dos_read(file->handle, file->buffer, sizeof file->buffer);
+        file->at = 0;
+        if (file->length < 0) {
+            dos_close(file->handle);
+            fatal_error(kErrorOpeningFile, file->name);
+        }
+        if (file->length == 0) return -1;
+    }
+    return file->buffer[file->at++];
+}
+
 // One line of a career file: CR LF or LF; a last line without its end is
 // taken too. At most max characters are kept and the rest of a longer line
 // is dropped, so a damaged file cannot shift the records after it. False at
 // the end of the file.
-bool read_file_line(FILE* file, char* buffer, int max) {
+bool read_file_line(CareerFile* file, char* buffer, int max) {
     int length = 0;
-    int c = std::fgetc(file);
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
+    int c = next_byte(file);
+    if (c < 0) return false;
+    while (c >= 0 && c != '\n') {
         if (length < max) buffer[length++] = static_cast<char>(c);
-        c = std::fgetc(file);
+        c = next_byte(file);
     }
     if (length > 0 && buffer[length - 1] == '\r') --length;
     buffer[length] = '\0';
@@ -56,42 +80,34 @@ int16_t clamp_level(long level) {
 }
 
 // Opens a file of the current directory for reading, creating it empty when
-// it does not exist: nullptr after creating it.
-FILE* open_or_create(const char* name) {
+// it does not exist: false after creating it.
+bool open_or_create(const char* name, CareerFile* file) {
     if (dos_access(name) != 0) {
-        FILE* created = dos_fopen(name, "wb");
-        if (created == nullptr) fatal_error(kErrorOpeningFile, name);
-        std::fclose(created);
-        return nullptr;
+        int created = dos_create(name);
+        if (created < 0) fatal_error(kErrorOpeningFile, name);
+        dos_close(created);
+        return false;
     }
-    FILE* file = dos_fopen(name, "rb");
-    if (file == nullptr) fatal_error(kErrorOpeningFile, name);
-    return file;
+    file->name = name;
+    file->handle = dos_open(name, kDosRead);
+    file->length = 0;
+    file->at = 0;
+    if (file->handle < 0) fatal_error(kErrorOpeningFile, name);
+    return true;
 }
 
-// A file is written under a new name and only then renamed over the old
-// one, so a failed write never costs the saved career.
-FILE* begin_replace(const char* new_name) {
-    FILE* file = dos_fopen(new_name, "wb");
-    if (file == nullptr) fatal_error(kErrorOpeningFile, new_name);
-    return file;
-}
-
-void finish_replace(FILE* file, const char* new_name, const char* name) {
-    bool failed = std::ferror(file) != 0;
-    failed = std::fclose(file) != 0 || failed;
-    if (failed) {
-        dos_remove(new_name);
+// A career file is replaced whole and durably, so that neither a failed
+// write nor a crash costs the saved career.
+void replace_file(const char* name, const std::string& text) {
+    if (dos_replace_file(name, text.data(), static_cast<uint32_t>(text.size())) != 0)
         fatal_error(kErrorOpeningFile, name);
-    }
-    if (dos_rename(new_name, name) != 0) fatal_error(kErrorOpeningFile, name);
 }
 
-// Scrambles the line in place and writes it with the DOS line end.
-void write_scrambled_line(FILE* file, char* line, int kind) {
+// Scrambles the line in place and adds it with the DOS line end.
+void add_scrambled_line(std::string* text, char* line, int kind) {
     scramble_text(line, kind);
-    std::fputs(line, file);
-    std::fputs("\r\n", file);
+    *text += line;
+    *text += "\r\n";
 }
 
 // A hall-of-fame position counts only while it lies within the table and
@@ -141,8 +157,8 @@ void load_register() {
     clear_register();
     g_register_count = 0;
 
-    FILE* file = open_or_create(kRegisterFile);
-    if (file == nullptr) return;
+    CareerFile file;
+    if (!open_or_create(kRegisterFile, &file)) return;
 
     char name[kNameLineMax + 1];
     char status[kStatusLineMax + 1];
@@ -150,8 +166,8 @@ void load_register() {
     char counters[kNumberLineMax + 1];
     while (g_register_count < kRegisterSlots) {
         // A record cut short at the end of the file is ignored.
-        if (!read_file_line(file, name, kNameLineMax) || !read_file_line(file, status, kStatusLineMax) ||
-            !read_file_line(file, money, kNumberLineMax) || !read_file_line(file, counters, kNumberLineMax))
+        if (!read_file_line(&file, name, kNameLineMax) || !read_file_line(&file, status, kStatusLineMax) ||
+            !read_file_line(&file, money, kNumberLineMax) || !read_file_line(&file, counters, kNumberLineMax))
             break;
         unscramble_text(name, kScrambleName);
         unscramble_text(status, kScrambleNumbers);
@@ -187,17 +203,17 @@ void load_register() {
             g_current_surgeon = g_register_count;
         ++g_register_count;
     }
-    std::fclose(file);
+    dos_close(file.handle);
 }
 
 void save_register() {
-    FILE* file = begin_replace(kRegisterNewFile);
+    std::string text;
     char line[kStatusLineMax + 8];
     for (const SurgeonRecord& record : g_surgeons) {
         if (!record.in_use) continue;
 
         std::snprintf(line, sizeof line, "%.*s", kSurgeonNameMax, record.name);
-        write_scrambled_line(file, line, kScrambleName);
+        add_scrambled_line(&text, line, kScrambleName);
 
         size_t length = 0;
         line[0] = '\0';
@@ -206,29 +222,29 @@ void save_register() {
             if (written < 0 || static_cast<size_t>(written) >= sizeof line - length) break;
             length += static_cast<size_t>(written);
         }
-        write_scrambled_line(file, line, kScrambleNumbers);
+        add_scrambled_line(&text, line, kScrambleNumbers);
 
         std::snprintf(line, sizeof line, "%d", record.money);
-        write_scrambled_line(file, line, kScrambleMoney);
+        add_scrambled_line(&text, line, kScrambleMoney);
 
         std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d", record.level, record.operated,
                       record.survived, record.level_survived, record.died, record.level_died,
                       record.award_candidate, record.award_streak, record.hall_of_fame_position);
-        write_scrambled_line(file, line, kScrambleName);
+        add_scrambled_line(&text, line, kScrambleName);
     }
-    finish_replace(file, kRegisterNewFile, kRegisterFile);
+    replace_file(kRegisterFile, text);
 }
 
 int load_hall_of_fame() {
-    FILE* file = open_or_create(kHallOfFameFile);
-    if (file == nullptr) return 0;
+    CareerFile file;
+    if (!open_or_create(kHallOfFameFile, &file)) return 0;
 
     char name[kNameLineMax + 1];
     char numbers[kNumberLineMax + 1];
     int rows = 0;
     // A lone name line at the end is ignored.
-    while (rows < kHallOfFameRows && read_file_line(file, name, kNameLineMax) &&
-           read_file_line(file, numbers, kNumberLineMax)) {
+    while (rows < kHallOfFameRows && read_file_line(&file, name, kNameLineMax) &&
+           read_file_line(&file, numbers, kNumberLineMax)) {
         unscramble_text(name, kScrambleName);
         unscramble_text(numbers, kScrambleNumbers);
         HallOfFameEntry& row = g_hall_of_fame[rows];
@@ -240,22 +256,22 @@ int load_hall_of_fame() {
         row.money = money;
         ++rows;
     }
-    std::fclose(file);
+    dos_close(file.handle);
     return rows;
 }
 
 void save_hall_of_fame(int count) {
     if (count < 0) count = 0;
     if (count > kHallOfFameRows) count = kHallOfFameRows;
-    FILE* file = begin_replace(kHallOfFameNewFile);
+    std::string text;
     char line[kNumberLineMax + 1];
     for (int i = 0; i < count; ++i) {
         std::snprintf(line, sizeof line, "%.*s", kSurgeonNameMax, g_hall_of_fame[i].name);
-        write_scrambled_line(file, line, kScrambleName);
+        add_scrambled_line(&text, line, kScrambleName);
         std::snprintf(line, sizeof line, "%d %d", g_hall_of_fame[i].level, g_hall_of_fame[i].money);
-        write_scrambled_line(file, line, kScrambleNumbers);
+        add_scrambled_line(&text, line, kScrambleNumbers);
     }
-    finish_replace(file, kHallOfFameNewFile, kHallOfFameFile);
+    replace_file(kHallOfFameFile, text);
 }
 
 int update_hall_of_fame() {
@@ -310,17 +326,12 @@ int update_hall_of_fame() {
 }
 
 void export_hall_of_fame() {
-    FILE* in = dos_fopen(kHallOfFameFile, "rb");
-    if (in == nullptr) fatal_error(kErrorOpeningFile, kHallOfFameFile);
-    FILE* out = dos_fopen(kExportFile, "wb");
-    if (out == nullptr) {
-        std::fclose(in);
-        fatal_error(kErrorOpeningFile, kExportFile);
-    }
+    CareerFile in{kHallOfFameFile, dos_open(kHallOfFameFile, kDosRead), 0, 0, {}};
+    if (in.handle < 0) fatal_error(kErrorOpeningFile, kHallOfFameFile);
+    std::string text;
     char line[kNameLineMax + 1];
-    for (int n = 0; read_file_line(in, line, kNameLineMax); ++n)
-        write_scrambled_line(out, line, n % 2 == 0 ? kScrambleName : kScrambleNumbers);
-    std::fclose(in);
-    bool failed = std::ferror(out) != 0;
-    if (std::fclose(out) != 0 || failed) fatal_error(kErrorOpeningFile, kExportFile);
+    for (int n = 0; read_file_line(&in, line, kNameLineMax); ++n)
+        add_scrambled_line(&text, line, n % 2 == 0 ? kScrambleName : kScrambleNumbers);
+    dos_close(in.handle);
+    replace_file(kExportFile, text);
 }

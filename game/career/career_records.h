@@ -50,15 +50,15 @@ void clear_surgeon_record(int slot);
 void clear_register();
 
 // Fills the table from "albo.dat" (created empty when missing); fatal error 6
-// when it cannot be opened or created. The current surgeon is found again
-// by name in the slots as loaded; -1 when not there.
+// when it cannot be opened, created or read to its end. The current surgeon
+// is found again by name in the slots as loaded; -1 when not there.
 void load_register();
 // Writes every slot in use; the old file is replaced only once the new one
-// is complete.
+// is complete and on the disk (fatal error 6 when that fails).
 void save_register();
 
 // Rows read from "hiscore.dat" (created empty when missing); rows past them
-// keep what they held.
+// keep what they held. Failures as for the register.
 int load_hall_of_fame();
 void save_hall_of_fame(int count);
 // Enters or improves the current surgeon's row: 1 when the table changed

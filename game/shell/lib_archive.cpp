@@ -104,6 +104,11 @@ int32_t lib_find_member(const char* name, int handle, LibEntry* entry) {
                 LibEntry found;
                 decode_entry(p, &found);
                 if (found.size > 0x7FFFFFFFu) return kLibBadMember;
+                // A member must lie inside its archive: callers allocate its
+                // size, so a lying entry is refused here, before they do.
+                int64_t length = dos_file_length(handle);
+                if (length < 0) return kLibDosError;
+                if (uint64_t{found.offset} + found.size > static_cast<uint64_t>(length)) return kLibBadMember;
                 if (dos_seek(handle, found.offset, kDosSeekSet) < 0) return kLibDosError;
                 if (entry != nullptr) *entry = found;
                 return static_cast<int32_t>(found.size);

@@ -46,8 +46,9 @@ int lib_open(const char* path);
 // Closes it; forgets the directory buffer when it was this archive's.
 int lib_close(int handle);
 // Finds a member and positions the file at its first byte: its size, or
-// kLibDosError / kLibNotFound / kLibBadMember. The entry is copied out
-// when `entry` is given.
+// kLibDosError / kLibNotFound / kLibBadMember (also for a member that
+// would reach past the end of the archive). The entry is copied out when
+// `entry` is given.
 int32_t lib_find_member(const char* name, int handle, LibEntry* entry = nullptr);
 // Reads a member whole into the buffer, which must hold its size.
 int lib_read_member(const char* name, void* buffer, int handle);

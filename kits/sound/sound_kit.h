@@ -62,7 +62,8 @@ void snd_decode_setup(const uint8_t in[kSoundSetupSize], SoundSetup* setup);
 int snd_load_setup(SoundSetup* setup, const char* path);
 // Writes the record to a DOS path, creating the file with owner read, write
 // and execute permission; an existing file is written over, not truncated.
-// 0 when 24 bytes were written, else 1.
+// The file is replaced durably (dos_replace_file). 0 when the record was
+// written, else 1.
 int snd_save_setup(const SoundSetup* setup, const char* path);
 
 // ---- Errors ----

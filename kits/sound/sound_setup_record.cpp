@@ -1,9 +1,6 @@
 // The 24-byte sound-setup record and its file.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <string>
+#include <vector>
 
 #include "kits/sound/sound_kit.h"
 #include "platform/dos_files.h"
@@ -42,15 +39,20 @@ int snd_load_setup(SoundSetup* setup, const char* path) {
 }
 
 int snd_save_setup(const SoundSetup* setup, const char* path) {
-    std::string host;
-    if (!dos_resolve(path, &host)) return 1;
-    // Created with owner rwx as the original did; an existing file is not
-    // truncated, so bytes past the record stay (the reader takes 24).
-    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT, 0700);
-    if (fd < 0) return 1;
-    uint8_t bytes[kSoundSetupSize];
-    snd_encode_setup(*setup, bytes);
-    ssize_t put = ::write(fd, bytes, kSoundSetupSize);
-    int closed = ::close(fd);
-    return (put == kSoundSetupSize && closed == 0) ? 0 : 1;
+    std::vector<uint8_t> bytes(kSoundSetupSize);
+    snd_encode_setup(*setup, bytes.data());
+    // An existing file is written over, not cut, as the original did: the
+    // bytes past the record stay (the reader takes 24). The file is
+    // replaced whole, so a crash never leaves a record half written.
+    int old = dos_open(path, kDosRead);
+    if (old >= 0) {
+        bool read = dos_seek(old, kSoundSetupSize, kDosSeekSet) == kSoundSetupSize;
+        uint8_t chunk[4096];
+        int32_t got = 0;
+        while (read && (got = dos_read(old, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+        dos_close(old);
+        if (!read || got < 0) return 1;
+    }
+    // A new file gets owner read, write and execute permission.
+    return dos_replace_file(path, bytes.data(), static_cast<uint32_t>(bytes.size()), 0700) == 0 ? 0 : 1;
 }

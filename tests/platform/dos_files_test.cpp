@@ -1,14 +1,17 @@
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,6 +43,7 @@ protected:
         dos_map_drive(kDriveC, base_.string());
     }
     void TearDown() override {
+        dos_inject_fault(kDosFaultNone);
         fs::remove_all(base_);
         dos_init_drives();
     }
@@ -47,6 +51,18 @@ protected:
     static std::string read(const fs::path& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::vector<std::string> names_in(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static unsigned mode_of(const fs::path& path) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info.st_mode & 07777;
     }
 
     fs::path base_, drive_, outside_;
@@ -276,4 +292,126 @@ TEST_F(DosFilesTest, DiskSpaceIsSixtyFourBit) {
     EXPECT_GT(total_bytes, 0u);
     EXPECT_EQ(dos_disk_space(17, &free_bytes, &total_bytes), -1);
     EXPECT_EQ(dos_disk_space(0, &free_bytes, &total_bytes), -1);
+}
+
+TEST_F(DosFilesTest, FifosAndDevicesAreRefusedAtOnceAndNeverOpened) {
+    const fs::path fifo = drive_ / "DALVEK" / "pipe.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    dos_map_drive(5, "/dev");
+    // Any open shows up here, even one that would not wait.
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    ASSERT_GE(inotify_add_watch(watch, "/dev/null", IN_OPEN), 0);
+
+    alarm(20);  // a FIFO opened before it is looked at waits for a writer
+    for (const char* path : {"D:\\DALVEK\\PIPE.DAT", "E:\\NULL"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(dos_open(path, kDosRead), -1);
+        EXPECT_EQ(dos_open(path, kDosWrite), -1);
+        EXPECT_EQ(dos_open(path, kDosReadWrite), -1);
+        EXPECT_EQ(dos_create(path), -1);
+        for (const char* mode : {"rb", "r+", "wb", "a"}) EXPECT_EQ(dos_fopen(path, mode), nullptr) << mode;
+        EXPECT_EQ(dos_replace_file(path, "x", 1), -1);
+    }
+    alarm(0);
+
+    char events[4096];
+    EXPECT_EQ(::read(watch, events, sizeof events), -1) << "a special file was opened";
+    close(watch);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(names_in(drive_ / "DALVEK"), (std::vector<std::string>{"LIB", "inner", "leak.txt", "pipe.dat", "snd"}));
+}
+
+TEST_F(DosFilesTest, AnInjectedReadErrorIsAnErrorNotTheEndOfTheFile) {
+    write(drive_ / "DALVEK" / "save.dat", "0123456789");
+    int handle = dos_open("D:\\DALVEK\\SAVE.DAT", kDosRead);
+    ASSERT_GE(handle, 5);
+    dos_inject_fault(kDosFaultRead, "D:\\DALVEK\\SAVE.DAT", 4);
+    char buffer[16];
+    EXPECT_EQ(dos_read(handle, buffer, 3), 3);
+    EXPECT_EQ(dos_read(handle, buffer, 8), 1);  // the bytes before the fault
+    EXPECT_EQ(dos_read(handle, buffer, 8), -1);
+    EXPECT_EQ(dos_seek(handle, 0, kDosSeekSet), 0);
+    EXPECT_EQ(dos_read(handle, buffer, 3), 3);  // before it, reads go on as usual
+    dos_inject_fault(kDosFaultWrite);
+    EXPECT_EQ(dos_write(handle, "x", 1), -1);
+    dos_inject_fault(kDosFaultNone);
+    EXPECT_EQ(dos_read(handle, buffer, 16), 7);
+    dos_close(handle);
+}
+
+TEST_F(DosFilesTest, AReplacedFileIsTheOldOneOrTheNewOneAndNothingIsLeftBehind) {
+    const fs::path folder = drive_ / "DALVEK";
+    write(folder / "save.dat", "old");
+    chmod((folder / "save.dat").c_str(), 0640);
+    write(folder / "other.dat", "");
+    const std::vector<std::string> before = names_in(folder);
+
+    ASSERT_EQ(dos_replace_file("d:\\dalvek\\SAVE.DAT", "new", 3), 0);
+    EXPECT_EQ(read(folder / "save.dat"), "new");
+    EXPECT_EQ(mode_of(folder / "save.dat"), 0640u);  // kept from the file it replaced
+    EXPECT_EQ(names_in(folder), before);
+
+    // Every step that can fail leaves the old file whole and no new one.
+    for (DosFault fault : {kDosFaultWrite, kDosFaultFlush, kDosFaultRename}) {
+        dos_inject_fault(fault, "D:\\DALVEK\\SAVE.DAT");
+        EXPECT_EQ(dos_replace_file("D:\\DALVEK\\OTHER.DAT", "x", 1), 0) << fault;  // only that file fails
+        EXPECT_EQ(dos_replace_file("D:\\DALVEK\\SAVE.DAT", "lost", 4), -1) << fault;
+        dos_inject_fault(kDosFaultNone);
+        EXPECT_EQ(read(folder / "save.dat"), "new") << fault;
+        EXPECT_EQ(names_in(folder), before) << fault;
+    }
+
+    // A file that was not there gets the mode asked for, less the umask.
+    mode_t mask = umask(022);
+    ASSERT_EQ(dos_replace_file("D:\\DALVEK\\FRESH.CFG", "", 0, 0755), 0);
+    umask(mask);
+    EXPECT_EQ(mode_of(folder / "FRESH.CFG"), 0755u);
+    EXPECT_EQ(read(folder / "FRESH.CFG"), "");
+    EXPECT_EQ(dos_replace_file("D:\\NOPE\\FRESH.CFG", "x", 1), -1);
+    EXPECT_EQ(dos_replace_file("D:\\DALVEK\\LIB", "x", 1), -1);  // a folder is not replaced
+}
+
+TEST_F(DosFilesTest, ANewFileLeftOverFromAnEarlierRunDoesNotBlockTheNextSave) {
+    const fs::path folder = drive_ / "DALVEK";
+    const fs::path stale = folder / "save.dat.new";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool stays;  // what cannot be removed stays as it was
+    };
+    const Case cases[] = {
+        {"a file cut short", [&] { write(stale, "half"); }, false},
+        {"a link out of the drive", [&] { fs::create_symlink(outside_ / "secret.txt", stale); }, false},
+        {"a link to nowhere", [&] { fs::create_symlink(outside_ / "nothing", stale); }, false},
+        {"a folder",
+         [&] {
+             fs::create_directory(stale);
+             write(stale / "inside", "kept");
+         },
+         true},
+        {"a FIFO", [&] { mkfifo(stale.c_str(), 0600); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(folder / "save.dat", "old");
+        const std::vector<std::string> before = names_in(folder);
+        c.make();
+        for (const char* text : {"first", "second"}) {
+            ASSERT_EQ(dos_replace_file("D:\\DALVEK\\SAVE.DAT", text, static_cast<uint32_t>(std::strlen(text))), 0);
+            EXPECT_EQ(read(folder / "save.dat"), text);
+        }
+        std::vector<std::string> after = before;
+        if (c.stays) {
+            after.push_back("save.dat.new");
+            std::sort(after.begin(), after.end());
+        }
+        EXPECT_EQ(names_in(folder), after);
+        EXPECT_EQ(read(outside_ / "secret.txt"), "secret");
+        if (fs::is_directory(stale)) {
+            EXPECT_EQ(read(stale / "inside"), "kept");
+        }
+        fs::remove_all(stale);
+    }
 }

@@ -123,11 +123,8 @@ void read_general_setup(SetupState* state) {
 
 int write_general_setup(const SetupState& state) {
     std::string text = format_general_setup(state.input_index, state.cd_index, state.sound_device);
-    FILE* file = dos_fopen(kGeneralSetupPath, "wb");
-    if (file == nullptr) return 1;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0) ok = false;
-    return ok ? 0 : 1;
+    // Replaced whole, so that a crash never leaves the game a file cut short.
+    return dos_replace_file(kGeneralSetupPath, text.data(), static_cast<uint32_t>(text.size())) == 0 ? 0 : 1;
 }
 
 int setup_main(SetupState* state) {

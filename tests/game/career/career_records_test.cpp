@@ -299,12 +299,11 @@ TEST_F(CareerRecordsDeathTest, AFailedSaveKeepsTheOldRegister) {
     surgeon(0, "Anna", 500);
     save_register();
     const std::string before = current.read("albo.dat");
-    // Something that cannot be written in place of the new file.
-    std::filesystem::create_directory(current.path() / "albo.new");
     surgeon(0, "Changed", 1);
     EXPECT_EXIT(
         {
             fatal_report::arm();
+            dos_inject_fault(kDosFaultRename, "albo.dat");  // the disk fails the save
             save_register();
         },
         testing::ExitedWithCode(0), "Error opening file\\.");

@@ -128,3 +128,36 @@ TEST_F(LibArchiveTest, ShortMembersAndShortFiles) {
     EXPECT_EQ(lib_open("C:\\TINY.LIB"), 0);
     EXPECT_EQ(lib_open("C:\\MISSING.LIB"), 0);
 }
+
+TEST_F(LibArchiveTest, AnEntryReachingPastTheArchiveIsRefusedBeforeItsSizeIsUsed) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(build_archive({{"A.DAT", bytes_of("abcdef"), 0, 0}}, &bytes, &error));
+    const uint32_t at = kLibBlockSize;  // where the member's bytes begin
+    ASSERT_EQ(bytes.size(), at + 6u);
+    struct Case {
+        uint32_t offset, size;
+        int32_t found;
+    };
+    const Case cases[] = {
+        {at, 6, 6},                                 // to the last byte
+        {at + 6, 0, 0},                             // empty, at the end
+        {at, 7, kLibBadMember},                     // one byte past the end
+        {at, 0x7FFFFFF0u, kLibBadMember},           // a lying size: nothing to allocate for it
+        {at + 7, 0, kLibBadMember},                 // starts past the end
+        {0xFFFFFFFFu, 0x7FFFFFFFu, kLibBadMember},  // offset plus size beyond 32 bits
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> lying = bytes;
+        for (int i = 0; i < 4; ++i) {
+            lying[12 + i] = static_cast<uint8_t>(c.offset >> (8 * i));
+            lying[16 + i] = static_cast<uint8_t>(c.size >> (8 * i));
+        }
+        folder.write("LYING.LIB", lying);
+        lib_reset_cache();
+        int handle = lib_open("C:\\LYING.LIB");
+        ASSERT_NE(handle, 0);
+        EXPECT_EQ(lib_find_member("A.DAT", handle), c.found) << c.offset << " " << c.size;
+        lib_close(handle);
+    }
+}

@@ -4,7 +4,9 @@
 
 #include "demo/demo_drive.h"
 #include "engine/core/rw_texture.h"
+#include "game/career/career_records.h"
 #include "game/shell/archives.h"
+#include "game/shell/fatal_error.h"
 #include "game/shell/lib_archive.h"
 #include "game/shell/play_state.h"
 #include "game/shell/setup_files.h"
@@ -148,12 +150,32 @@ TEST_F(PlayCycleDriveDeathTest, AFatalErrorWhileSavingTheRegisterFinishesTheTear
                 std::fprintf(stderr, "open=%d%d%d%d%d\n", g_stages.archives, g_stages.engine, g_stages.register_,
                              g_stages.system, g_stages.dictionary);
             });
-            // Something that cannot be written in place of the new register.
-            std::filesystem::create_directory(std::filesystem::path(current.str()) / "albo.new");
+            dos_inject_fault(kDosFaultWrite, "albo.dat");  // the disk fails the save
             close_play_cycle();
             std::exit(9);  // not reached: the fatal error ends the program
         },
         testing::ExitedWithCode(0), "open=00000\n(.|\n)*screen: \\[Error opening file\\.\\]");
+}
+
+TEST_F(PlayCycleDriveDeathTest, ARegisterThatCannotBeReadWholeIsFatalAndNeverSavedOver) {
+    open_play_cycle();
+    g_surgeons[0].in_use = 1;
+    std::snprintf(g_surgeons[0].name, sizeof g_surgeons[0].name, "Anna Rossi");
+    g_surgeons[1] = g_surgeons[0];
+    close_play_cycle();
+    const std::string saved = current.read("albo.dat");
+    ASSERT_GT(saved.size(), 100u);
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            // The disk answers with an error in the middle of the second record.
+            dos_inject_fault(kDosFaultRead, "albo.dat", static_cast<int64_t>(saved.size() * 3 / 4));
+            std::atexit([] { std::fprintf(stderr, "detail=%s\n", fatal_error_last_detail()); });
+            open_play_cycle();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(0), "detail=albo.dat\n(.|\n)*screen: \\[Error opening file\\.\\]");
+    EXPECT_EQ(current.read("albo.dat"), saved);
 }
 
 TEST_F(PlayCycleDriveDeathTest, AFatalErrorInTheEngineStartClosesOnlyTheArchives) {

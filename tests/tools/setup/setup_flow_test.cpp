@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "demo/sound_file_writers.h"
 #include "kits/sound/sound_kit.h"
+#include "platform/dos_files.h"
 #include "platform/timer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/tool_test_support.h"
@@ -180,6 +182,35 @@ TEST_F(SetupFlow, FailedSoundSetupWriteIsReportedWithCodeOne) {
     std::filesystem::create_directory(folder.path() / "SNDSETUP.CFG");
     EXPECT_EQ(run(down_enter(1) + kEnter + kEnter + down_enter(3) + kEnter), 1);
     EXPECT_FALSE(exists("GENSETUP.CFG"));
+}
+
+TEST_F(SetupFlow, AFileTheDiskFailsToSaveStaysAsItWasAndNothingIsLeftBehind) {
+    struct Case {
+        const char* file;
+        DosFault fault;
+    };
+    const Case cases[] = {{"SNDSETUP.CFG", kDosFaultFlush}, {"GENSETUP.CFG", kDosFaultRename},
+                          {"GENSETUP.CFG", kDosFaultWrite}};
+    SoundSetup old{};
+    old.card_id = 4;
+    old.rate = 22050;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        folder.write("GENSETUP.CFG", "1\r\nE\r\n1\r\n");
+        ASSERT_EQ(snd_save_setup(&old, "SNDSETUP.CFG"), 0);
+        const std::string before = folder.read(c.file);
+        setup_state_init(&state);
+        dos_inject_fault(c.fault, c.file);
+        // No sound, then Save and Exit: "Error creating setup file".
+        EXPECT_EQ(run(down_enter(1) + kEnter + kEnter + down_enter(3) + kEnter), 1);
+        dos_inject_fault(kDosFaultNone);
+        EXPECT_EQ(folder.read(c.file), before);
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"GENSETUP.CFG", "SNDSETUP.CFG"}));
+    }
 }
 
 TEST_F(SetupFlow, FailedTestPlaybackOffersTheCardSelectionAgain) {
