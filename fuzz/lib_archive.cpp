@@ -1,53 +1,77 @@
-// The archive reader and the text-line reader over an archive of any bytes.
-#include <unistd.h>
-
+// The archive reader over an archive of any bytes: every member its first
+// directory block names, and a few names more, found and read, and the
+// members that fit a text slot read line by line as text members are.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_data_drive.h"
+#include "game/shell/archives.h"
 #include "game/shell/lib_archive.h"
-#include "platform/dos_files.h"
 
 namespace {
 
-std::string make_folder() {
-    char pattern[] = "/tmp/dalvek-fuzz-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr) std::abort();
-    return folder;
+void write(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
+
+// The archive is sup.lib of the drive; the other nine are empty.
+bool make_archives() {
+    std::vector<uint8_t> empty = fuzz_drive::archive({});
+    for (int i = 0; i < kArchiveCount; ++i)
+        write(fuzz_drive::folder() + "/DALVEK/LIB/" + archive_name(i), empty.data(), empty.size());
+    return true;
+}
+
+void read_lines(const char* name) {
+    load_text_file(name, kArchiveSup, 0);
+    char line[128];
+    for (int max : {80, 4}) {
+        load_text_file(name, kArchiveSup, 1);
+        int lines = 0;
+        while (read_text_line(line, 1, max) == 0) {
+            if (std::strlen(line) > static_cast<size_t>(max - 3)) std::abort();
+            for (const char* c = line; *c != '\0'; ++c)
+                if (static_cast<uint8_t>(*c) < 32 || static_cast<uint8_t>(*c) > 127) std::abort();
+            if (++lines > static_cast<int>(kTextSlotSize)) std::abort();
+        }
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = make_folder();
-    static bool mapped = [] {
-        dos_map_drive(3, folder);
-        dos_set_drive(3);
-        return true;
-    }();
-    (void)mapped;
-
-    std::string path = folder + "/FUZZ.LIB";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-
+    static bool made = make_archives();
+    (void)made;
+    write(fuzz_drive::folder() + "/DALVEK/LIB/sup.lib", data, size);
     lib_reset_cache();
-    int handle = lib_open("C:\\FUZZ.LIB");
-    if (handle == 0) return 0;
-    static const char* const kNames[] = {"A.DAT", "LAB.PAL", "CASINO19.FGF", "SUP.INF", "X"};
-    for (const char* name : kNames) {
+    // An archive whose first block cannot be read ends the play cycle's
+    // opening in fatal error 19: such archives stop here.
+    int probe = lib_open("D:\\DALVEK\\LIB\\SUP.LIB");
+    if (probe == 0) return 0;
+    lib_close(probe);
+    open_archives();
+    int handle = archive_handle(kArchiveSup);
+
+    std::vector<std::string> names = {"A.DAT", "LAB.PAL", "CASINO19.FGF", "PAR.INF", "X"};
+    for (size_t at = 0; at + kLibEntrySize <= size && at < kLibBlockSize && data[at] != 0xFF; at += kLibEntrySize)
+        names.emplace_back(reinterpret_cast<const char*>(data + at), strnlen(reinterpret_cast<const char*>(data + at), kLibNameSize));
+    for (const std::string& name : names) {
         LibEntry entry;
-        int32_t found = lib_find_member(name, handle, &entry);
-        if (found >= 0 && found <= 1 << 20) {
-            std::vector<uint8_t> buffer(static_cast<size_t>(found) + 1);
-            lib_read_member(name, buffer.data(), handle);
-        }
+        int32_t found = lib_find_member(name.c_str(), handle, &entry);
+        if (found < 0) continue;
+        // Found members lie inside the archive.
+        if (uint64_t{entry.offset} + entry.size > size || found != static_cast<int32_t>(entry.size)) std::abort();
+        std::vector<uint8_t> buffer(static_cast<size_t>(found) + 1);
+        if (lib_read_member(name.c_str(), buffer.data(), handle) != kLibOk) std::abort();
+        if (static_cast<uint32_t>(found) <= kTextSlotSize) read_lines(name.c_str());
     }
-    lib_close(handle);
+    close_archives();
     return 0;
 }

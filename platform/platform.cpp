@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int64_t kDefaultTestEpoch = 820454400;  // 1996-01-01 00:00 UTC
-
 bool g_started = false;
 bool g_shut_down = false;
 
@@ -32,13 +30,10 @@ bool g_shut_down = false;
 
 int64_t test_epoch() {
     const char* text = std::getenv("DALVEK_TEST_EPOCH");
-    if (text == nullptr || text[0] == '\0') return kDefaultTestEpoch;
-    char* end = nullptr;
-    errno = 0;
-    long long value = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 0)
+    int64_t seconds = 0;
+    if (!test_epoch_setting(text, &seconds))
         bad_setting(std::string("DALVEK_TEST_EPOCH=") + text + " is not a count of seconds since 1970");
-    return value;
+    return seconds;
 }
 
 void load_input_script() {

@@ -26,9 +26,8 @@ PointerState g_pointer;
 // Interactive runs have a pointer unless told otherwise; test runs have
 // none unless the run asks for one, so a replay does not depend on the host.
 bool mouse_present_by_default() {
-    const char* setting = std::getenv("DALVEK_MOUSE");
-    if (setting != nullptr && std::strcmp(setting, "0") == 0) return false;
-    if (setting != nullptr && std::strcmp(setting, "1") == 0) return true;
+    int setting = mouse_setting(std::getenv("DALVEK_MOUSE"));
+    if (setting >= 0) return setting == 1;
     return !test_mode_enabled();
 }
 

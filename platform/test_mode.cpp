@@ -310,9 +310,35 @@ void deliver(const ScriptEvent& event) {
 
 }  // namespace
 
-bool test_mode_enabled() {
-    const char* setting = std::getenv("DALVEK_TEST_MODE");
-    return setting != nullptr && setting[0] != '\0' && std::strcmp(setting, "0") != 0;
+bool test_mode_enabled() { return test_mode_setting(std::getenv("DALVEK_TEST_MODE")); }
+
+bool test_mode_setting(const char* text) { return text != nullptr && text[0] != '\0' && std::strcmp(text, "0") != 0; }
+
+bool test_epoch_setting(const char* text, int64_t* seconds) {
+    if (text == nullptr || text[0] == '\0') {
+        *seconds = kDefaultTestEpoch;
+        return true;
+    }
+    if (!all_digits(text) || std::strlen(text) > 12) return false;
+    int64_t value = std::strtoll(text, nullptr, 10);
+    if (value > kLatestTestEpoch) return false;
+    *seconds = value;
+    return true;
+}
+
+uint64_t idle_limit_setting_us(const char* text) {
+    constexpr double kDefaultSeconds = 600.0;
+    constexpr double kMostSeconds = 1e9;
+    double seconds = text != nullptr ? std::atof(text) : kDefaultSeconds;
+    if (!(seconds > 0)) seconds = kDefaultSeconds;  // also NaN
+    if (seconds > kMostSeconds) seconds = kMostSeconds;
+    return static_cast<uint64_t>(seconds * 1e6);
+}
+
+int mouse_setting(const char* text) {
+    if (text != nullptr && std::strcmp(text, "0") == 0) return 0;
+    if (text != nullptr && std::strcmp(text, "1") == 0) return 1;
+    return -1;
 }
 
 bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* events, std::string* error) {

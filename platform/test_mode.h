@@ -45,6 +45,22 @@
 
 bool test_mode_enabled();
 
+// The DALVEK_* settings, each read from its text as the environment holds
+// it (null when unset).
+// DALVEK_TEST_MODE: on for any value but "" and "0".
+bool test_mode_setting(const char* text);
+// DALVEK_TEST_EPOCH: the virtual clock's start, the default when unset or
+// empty; false for anything but a count of seconds from 1970 up to the end
+// of the year 9999 (later ones have no date).
+bool test_epoch_setting(const char* text, int64_t* seconds);
+constexpr int64_t kDefaultTestEpoch = 820454400;  // 1996-01-01 00:00 UTC
+constexpr int64_t kLatestTestEpoch = 253402300799;  // 9999-12-31 23:59:59 UTC
+// DALVEK_IDLE_LIMIT in microseconds: seconds, 600 when unset or not a
+// positive number, at most 10^9.
+uint64_t idle_limit_setting_us(const char* text);
+// DALVEK_MOUSE: 1 or 0 as told, -1 for anything else (the run decides).
+int mouse_setting(const char* text);
+
 struct ScriptEvent {
     uint64_t at_us;
     enum Kind { kPress, kRelease, kChar, kMouseMove, kButton, kJoystick, kCapture } kind;

@@ -52,12 +52,7 @@ uint64_t g_script_done_at_us = 0;
 bool g_script_done_seen = false;
 
 uint64_t idle_limit_us() {
-    static uint64_t limit = [] {
-        const char* text = std::getenv("DALVEK_IDLE_LIMIT");
-        double seconds = text != nullptr ? std::atof(text) : 600.0;
-        if (seconds <= 0) seconds = 600.0;
-        return static_cast<uint64_t>(seconds * 1e6);
-    }();
+    static uint64_t limit = idle_limit_setting_us(std::getenv("DALVEK_IDLE_LIMIT"));
     return limit;
 }
 

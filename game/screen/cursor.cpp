@@ -49,32 +49,32 @@ uint8_t* read_shapes_member(uint32_t* size) {
     return bytes;
 }
 
-// The shapes are the member's first ten rasters, one after another.
 void read_shapes() {
-    StreamBlock block = {nullptr, 0};
-    block.data = read_shapes_member(&block.size);
-    Stream* stream = block.data != nullptr ? RwOpenStream(kRwStreamMemory, kRwStreamRead, &block) : nullptr;
-    if (stream == nullptr) {
-        std::free(block.data);
-        fatal_error(kErrorLibrary, kShapesMember);
-    }
-    for (Raster*& shape : g_cursor.shapes) {
-        Raster* raster = nullptr;
-        if (!RwFindChunk(stream, kRwChunkRAST) || !RwReadChunk(stream, kRwChunkRAST, &raster, 0) ||
-            raster == nullptr) {
-            // Freed before the report, which never returns; the shapes read
-            // so far go with release_cursor in the teardown.
-            RwCloseStream(stream, nullptr);
-            std::free(block.data);
-            fatal_error(kErrorMouseCursor, kShapesMember);
-        }
-        shape = raster;
-    }
-    RwCloseStream(stream, nullptr);
-    std::free(block.data);
+    uint32_t size = 0;
+    uint8_t* bytes = read_shapes_member(&size);
+    int read = bytes != nullptr ? read_cursor_shapes(bytes, size, g_cursor.shapes) : -1;
+    std::free(bytes);
+    if (read < 0) fatal_error(kErrorLibrary, kShapesMember);
+    // The shapes read so far go with release_cursor in the teardown.
+    if (read < kCursorShapes) fatal_error(kErrorMouseCursor, kShapesMember);
 }
 
 }  // namespace
+
+int read_cursor_shapes(const uint8_t* bytes, uint32_t size, Raster* shapes[kCursorShapes]) {
+    StreamBlock block = {const_cast<uint8_t*>(bytes), size};
+    Stream* stream = RwOpenStream(kRwStreamMemory, kRwStreamRead, &block);
+    if (stream == nullptr) return -1;
+    int read = 0;
+    while (read < kCursorShapes) {
+        Raster* raster = nullptr;
+        if (!RwFindChunk(stream, kRwChunkRAST) || !RwReadChunk(stream, kRwChunkRAST, &raster, 0) || raster == nullptr)
+            break;
+        shapes[read++] = raster;
+    }
+    RwCloseStream(stream, nullptr);
+    return read;
+}
 
 void init_cursor() {
     g_cursor.white = device_colour(1.0f, 1.0f, 1.0f);

@@ -30,6 +30,10 @@ extern CursorState g_cursor;
 // clip window. The engine must be open at the display's depth.
 void init_cursor();
 void release_cursor();
+// The shapes of a shapes member's bytes: its top-level rasters, one after
+// another, into shapes in turn (at most ten). The number read, or -1 when
+// the bytes cannot be read as a stream.
+int read_cursor_shapes(const uint8_t* bytes, uint32_t size, Raster* shapes[kCursorShapes]);
 
 void hide_cursor();
 void show_cursor();

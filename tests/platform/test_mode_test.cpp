@@ -175,3 +175,33 @@ TEST(Pointer, MousePresenceFollowsTheRunUnlessTold) {
     EXPECT_EQ(buttons, 3u);
     pointer_reset();
 }
+
+TEST(Settings, EachSettingReadsItsTextOrFallsBackToItsDefault) {
+    for (auto [text, on] : std::vector<std::pair<const char*, bool>>{
+             {nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}, {"00", true}})
+        EXPECT_EQ(test_mode_setting(text), on) << (text ? text : "unset");
+
+    struct Epoch {
+        const char* text;
+        bool ok;
+        int64_t seconds;
+    };
+    for (const Epoch& e : {Epoch{nullptr, true, kDefaultTestEpoch}, Epoch{"", true, kDefaultTestEpoch},
+                           Epoch{"0", true, 0}, Epoch{"253402300799", true, 253402300799},
+                           Epoch{"253402300800", false, 0},  // past the year 9999: no date
+                           Epoch{"99999999999999999999", false, 0}, Epoch{"-1", false, 0}, Epoch{"1e9", false, 0},
+                           Epoch{"yesterday", false, 0}}) {
+        int64_t seconds = -7;
+        EXPECT_EQ(test_epoch_setting(e.text, &seconds), e.ok) << (e.text ? e.text : "unset");
+        EXPECT_EQ(seconds, e.ok ? e.seconds : -7) << (e.text ? e.text : "unset");
+    }
+
+    for (auto [text, us] : std::vector<std::pair<const char*, uint64_t>>{
+             {nullptr, 600000000}, {"2.5", 2500000}, {"0", 600000000}, {"-3", 600000000}, {"x", 600000000},
+             {"nan", 600000000}, {"1e300", 1000000000000000}, {"inf", 1000000000000000}})
+        EXPECT_EQ(idle_limit_setting_us(text), us) << (text ? text : "unset");
+
+    for (auto [text, mouse] : std::vector<std::pair<const char*, int>>{
+             {"0", 0}, {"1", 1}, {nullptr, -1}, {"", -1}, {"2", -1}, {"10", -1}})
+        EXPECT_EQ(mouse_setting(text), mouse) << (text ? text : "unset");
+}
