@@ -533,10 +533,11 @@ int dos_replace_file(const char* path, const void* data, uint32_t size, unsigned
     std::string host;
     bool exists = false;
     if (!resolve(path, &host, &exists) || (data == nullptr && size > 0)) return -1;
-    // Only a file is replaced: never a folder, a FIFO or a device.
+    // Only a file is replaced: never a folder, a FIFO or a device, nor a
+    // file marked read-only, which DOS does not write.
     struct stat old;
     bool replacing = stat(host.c_str(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode)) return -1;
+    if (replacing && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return -1;
 
     std::string new_path;
     int fd = create_new_file(host, &new_path);

@@ -75,7 +75,8 @@ int dos_rename(const char* from, const char* to);       // 0, -1; replaces "to"
 // leaves the old file or the new one, never a part. The file keeps the
 // permissions of the one it replaces; a file that was not there gets mode
 // less the umask. 0, or -1 with nothing left behind (the old file stays
-// when the rename did not happen). A folder, FIFO or device is not replaced.
+// when the rename did not happen). A folder, FIFO or device is not replaced,
+// nor a file marked read-only (kDosAttrReadOnly).
 int dos_replace_file(const char* path, const void* data, uint32_t size, unsigned mode = 0666);
 
 // A test hook, off by default: makes the file layer fail as a failing disk

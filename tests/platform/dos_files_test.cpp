@@ -371,6 +371,9 @@ TEST_F(DosFilesTest, AReplacedFileIsTheOldOneOrTheNewOneAndNothingIsLeftBehind) 
     EXPECT_EQ(read(folder / "FRESH.CFG"), "");
     EXPECT_EQ(dos_replace_file("D:\\NOPE\\FRESH.CFG", "x", 1), -1);
     EXPECT_EQ(dos_replace_file("D:\\DALVEK\\LIB", "x", 1), -1);  // a folder is not replaced
+    chmod((folder / "save.dat").c_str(), 0444);
+    EXPECT_EQ(dos_replace_file("D:\\DALVEK\\SAVE.DAT", "x", 1), -1);  // nor a read-only file
+    EXPECT_EQ(read(folder / "save.dat"), "new");
 }
 
 TEST_F(DosFilesTest, ANewFileLeftOverFromAnEarlierRunDoesNotBlockTheNextSave) {
