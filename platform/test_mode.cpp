@@ -332,7 +332,9 @@ uint64_t idle_limit_setting_us(const char* text) {
     double seconds = text != nullptr ? std::atof(text) : kDefaultSeconds;
     if (!(seconds > 0)) seconds = kDefaultSeconds;  // also NaN
     if (seconds > kMostSeconds) seconds = kMostSeconds;
-    return static_cast<uint64_t>(seconds * 1e6);
+    // Less than a microsecond is still a wait, not none.
+    uint64_t us = static_cast<uint64_t>(seconds * 1e6);
+    return us > 0 ? us : 1;
 }
 
 int mouse_setting(const char* text) {

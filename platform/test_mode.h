@@ -56,7 +56,7 @@ bool test_epoch_setting(const char* text, int64_t* seconds);
 constexpr int64_t kDefaultTestEpoch = 820454400;  // 1996-01-01 00:00 UTC
 constexpr int64_t kLatestTestEpoch = 253402300799;  // 9999-12-31 23:59:59 UTC
 // DALVEK_IDLE_LIMIT in microseconds: seconds, 600 when unset or not a
-// positive number, at most 10^9.
+// positive number, at most 10^9 and at least a microsecond.
 uint64_t idle_limit_setting_us(const char* text);
 // DALVEK_MOUSE: 1 or 0 as told, -1 for anything else (the run decides).
 int mouse_setting(const char* text);

@@ -198,7 +198,7 @@ TEST(Settings, EachSettingReadsItsTextOrFallsBackToItsDefault) {
 
     for (auto [text, us] : std::vector<std::pair<const char*, uint64_t>>{
              {nullptr, 600000000}, {"2.5", 2500000}, {"0", 600000000}, {"-3", 600000000}, {"x", 600000000},
-             {"nan", 600000000}, {"1e300", 1000000000000000}, {"inf", 1000000000000000}})
+             {"nan", 600000000}, {"1e300", 1000000000000000}, {"inf", 1000000000000000}, {"1e-90", 1}})
         EXPECT_EQ(idle_limit_setting_us(text), us) << (text ? text : "unset");
 
     for (auto [text, mouse] : std::vector<std::pair<const char*, int>>{
