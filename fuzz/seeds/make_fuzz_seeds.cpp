@@ -72,11 +72,19 @@ void seed(const std::string& target, const std::string& name, const Bytes& bytes
     if (!out) fail("cannot write " + (folder / name).string());
 }
 
+// A member of an archive of the drive: its bytes and its entry's type and
+// width.
+struct Member {
+    Bytes bytes;
+    uint8_t type = 0;
+    uint16_t width = 0;
+};
+
 // The members of one archive of the drive by upper-case name, read by the
 // directory chain of the archive format.
-std::map<std::string, Bytes> members(const std::string& archive) {
+std::map<std::string, Member> members(const std::string& archive) {
     Bytes lib = read_file(g_drive / "dalvek" / "lib" / archive);
-    std::map<std::string, Bytes> out;
+    std::map<std::string, Member> out;
     auto u32 = [&](size_t at) {
         return static_cast<uint32_t>(lib[at] | lib[at + 1] << 8 | lib[at + 2] << 16 | static_cast<uint32_t>(lib[at + 3]) << 24);
     };
@@ -93,7 +101,8 @@ std::map<std::string, Bytes> members(const std::string& archive) {
                 fail(archive + ": " + name + " reaches past the archive");
                 continue;
             }
-            out[name] = Bytes(lib.begin() + offset, lib.begin() + offset + size);
+            out[name] = Member{Bytes(lib.begin() + offset, lib.begin() + offset + size), lib[entry + 20],
+                               static_cast<uint16_t>(lib[entry + 22] | lib[entry + 23] << 8)};
         }
         if (next == 0) break;
         block = next;
@@ -101,13 +110,36 @@ std::map<std::string, Bytes> members(const std::string& archive) {
     return out;
 }
 
-Bytes member(const std::map<std::string, Bytes>& archive, const std::string& name) {
+Bytes member(const std::map<std::string, Member>& archive, const std::string& name) {
     auto found = archive.find(name);
     if (found == archive.end()) {
         fail("no member " + name);
         return {};
     }
-    return found->second;
+    return found->second.bytes;
+}
+
+// A text with some of its words (runs between blanks and line ends)
+// replaced.
+Bytes renumbered(const Bytes& text, const std::map<std::string, std::string>& words) {
+    Bytes out;
+    std::string word;
+    auto flush = [&] {
+        auto found = words.find(word);
+        const std::string& put = found != words.end() ? found->second : word;
+        out.insert(out.end(), put.begin(), put.end());
+        word.clear();
+    };
+    for (uint8_t c : text) {
+        if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+            flush();
+            out.push_back(c);
+        } else {
+            word.push_back(static_cast<char>(c));
+        }
+    }
+    flush();
+    return out;
 }
 
 // Every file of a drive folder with an extension, by file name.
@@ -266,17 +298,23 @@ Bytes text_palette(const Bytes& jasc) {
 
 void archives_and_members() {
     const auto sup = members("sup.lib"), ima = members("ima.lib"), paz = members("paz.lib");
-    const auto rwo = members("rwo.lib"), rwb = members("rwb.lib");
+    const auto rwo = members("rwo.lib"), rwb = members("rwb.lib"), vsg = members("vsg0.lib");
 
-    for (const char* lib : {"sup.lib", "rwo.lib", "rwb.lib", "vsg0.lib"})
-        seed("lib_archive", lib, read_file(g_drive / "dalvek" / "lib" / lib));
+    // Whole archives are large; the bigger ones come cut short, which is an
+    // archive too (its members past the cut are refused).
+    seed("lib_archive", "sup.lib", read_file(g_drive / "dalvek" / "lib" / "sup.lib"));
+    for (const char* lib : {"rwb.lib", "vsg0.lib", "ima.lib"}) {
+        Bytes bytes = read_file(g_drive / "dalvek" / "lib" / lib);
+        bytes.resize(std::min<size_t>(bytes.size(), 32768));
+        seed("lib_archive", lib, bytes);
+    }
 
-    for (const auto& [name, bytes] : sup) {
+    for (const auto& [name, m] : sup) {
         std::string extension = name.substr(name.find('.') + 1);
-        if (extension == "FGF") seed("fgf_font", name, bytes);
+        if (extension == "FGF") seed("fgf_font", name, m.bytes);
         if (extension == "PAL") {
-            seed("jasc_palette", name, bytes);
-            seed("text_palette", name, text_palette(bytes));
+            seed("jasc_palette", name, m.bytes);
+            seed("text_palette", name, text_palette(m.bytes));
         }
     }
     static const char* const kCatalogues[] = {"PAR.INF", "PAV.INF", "SOF.INF", "QUA.INF", "TAP.INF", "OPP.INF",
@@ -287,21 +325,42 @@ void archives_and_members() {
         parts.push_back(member(sup, "1MON" + std::to_string(city) + ".INF"));
         seed("catalogues", "city" + std::to_string(city), join(parts));
     }
+    seed("idea_templates", "IDEE.INF", member(sup, "IDEE.INF"));
 
     for (const char* diff : {"DIFF-1.CFG", "DIFF0.CFG", "DIFF7.CFG", "DIFF45.CFG"})
         seed("operation_config", diff, join({member(paz, "PAZIENTI.INF"), member(paz, diff)}));
 
+    // An apartment of the drive and two of its rooms, renumbered as the
+    // target names its rooms (8 and 9), with the picture catalogue.
+    const std::map<std::string, std::string> rooms = {{"20", "8"}, {"21", "9"}, {"22", "9"}};
+    seed("room_files", "AP00001.VSG",
+         join({renumbered(member(vsg, "AP00001.VSG"), rooms), member(vsg, "ST00020.VSG"), member(vsg, "ST00021.VSG"),
+               member(sup, "QUA.INF")}));
+    seed("room_files", "AP00000.VSG",
+         join({member(vsg, "AP00000.VSG"), member(vsg, "ST00008.VSG"), member(vsg, "ST00010.VSG"), member(sup, "QUA.INF")}));
+
     for (const char* name : {"VOLUME.PCX", "BUSS.PCX", "H1.PCX", "DALVEK.PCX"}) seed("pcx_image", name, member(ima, name));
     seed("pcx_image", "PAZ01.PCX", member(paz, "PAZ01.PCX"));
+    for (const auto& [name, m] : ima) {
+        if (m.type == 2) seed("gif_image", name, m.bytes);
+        if (m.type == 3 || m.type == 4) {
+            Bytes width = {static_cast<uint8_t>(m.width), static_cast<uint8_t>(m.width >> 8)};
+            width.insert(width.end(), m.bytes.begin(), m.bytes.end());
+            seed("pixel_runs", name, width);
+        }
+    }
 
-    for (const auto& [name, bytes] : rwo) seed("chunk_file", name, prefixed(1, bytes));  // clumps
-    for (const auto& [name, bytes] : rwb) {
+    int clumps = 0;
+    for (const auto& [name, m] : rwo)
+        if (m.bytes.size() <= 16384 && clumps++ < 12) seed("chunk_file", name, prefixed(1, m.bytes));  // clumps
+    for (const auto& [name, m] : rwb) {
         if (name == "CUR.RWB") {
-            seed("cursor_shapes", name, bytes);
+            seed("cursor_shapes", name, m.bytes);
             continue;
         }
-        seed("chunk_file", name, prefixed(0, bytes));            // a texture set, names looked up
-        seed("chunk_file", name + ".stored", prefixed(2, bytes));  // with its stored rasters
+        if (m.bytes.size() > 16384) continue;
+        seed("chunk_file", name, prefixed(0, m.bytes));            // a texture set, names looked up
+        seed("chunk_file", name + ".stored", prefixed(2, m.bytes));  // with its stored rasters
     }
 
     Images images = images_from(member(ima, "VOLUME.PCX"));
@@ -372,6 +431,10 @@ void drive_files() {
     seed("dos_path", "up", bytes_of("..\\..\\dalvek\\.\\snd\\..\\LIB\\SUP.LIB"));
 
     seed("lx_driver", "driver.rwd", dos_driver());
+
+    Bytes script = read_file(g_drive / "dalvek" / "lib" / "geiger.rws");
+    seed("shape_script", "geiger.rws", script);
+    seed("script_tokens", "geiger.rws", script);
 }
 
 // Inputs for the settings, paths and texts that do not live on the drive.

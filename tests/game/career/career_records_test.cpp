@@ -105,7 +105,7 @@ TEST_F(CareerRecordsTest, RegisterRoundTripsThroughAnUnreadableFile) {
     std::string file = current.read("albo.dat");
     EXPECT_EQ(file.find("Rossi"), std::string::npos);
     EXPECT_EQ(file.find("12345"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(current.path() / "albo.new"));
+    EXPECT_FALSE(std::filesystem::exists(current.path() / "albo.dat.new"));  // nothing left beside it
 
     // Slot 0 held a longer name before: only the loaded one shows.
     std::strcpy(g_surgeons[1].name, "A much longer old name");
