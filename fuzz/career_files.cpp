@@ -6,25 +6,15 @@
 #include <string>
 
 #include "fuzz/fuzz_data_drive.h"
+#include "fuzz/fuzz_files.h"
 #include "game/career/career_records.h"
-
-namespace {
-
-void write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::vector<uint8_t>> parts;
     if (!fuzz_drive::split(data, size, 2, &parts)) return 0;
     const std::string run = fuzz_drive::folder() + "/RUN/";
-    write(run + "albo.dat", parts[0]);
-    write(run + "hiscore.dat", parts[1]);
+    fuzz_files::write(run + "albo.dat", parts[0]);
+    fuzz_files::write(run + "hiscore.dat", parts[1]);
 
     load_register();
     const int loaded = g_register_count;

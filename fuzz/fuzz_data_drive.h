@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_files.h"
 #include "game/shell/archives.h"
 #include "game/shell/lib_archive.h"
 #include "game/shell/setup_files.h"
@@ -25,12 +26,7 @@ using Member = std::pair<std::string, std::vector<uint8_t>>;
 
 inline const std::string& folder() {
     static const std::string made = [] {
-        char pattern[] = "/tmp/dalvek-fuzz-XXXXXX";
-        const char* path = mkdtemp(pattern);
-        if (path == nullptr) std::abort();
-        std::string root = path;
-        for (const char* sub : {"/DALVEK", "/DALVEK/LIB", "/RUN"})
-            if (mkdir((root + sub).c_str(), 0700) != 0) std::abort();
+        std::string root = fuzz_files::make_folder("drive", {"/DALVEK", "/DALVEK/LIB", "/RUN"});
         dos_map_drive(4, root);
         dos_map_drive(3, root + "/RUN");
         dos_set_drive(3);

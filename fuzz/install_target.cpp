@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fuzz_files.h"
 #include "platform/dos_files.h"
 #include "tools/install/copy_verify.h"
 #include "tools/install/destination.h"
@@ -24,16 +25,8 @@ constexpr size_t kFieldWidth = 58;
 // C: the hard disk, D: the CD with the one file copied.
 std::string make_drives() {
     setenv("DALVEK_TEST_MODE", "1", 1);
-    char pattern[] = "/tmp/dalvek-fuzz-install-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) std::abort();
-    std::string root = made;
-    for (const char* sub : {"/HD", "/CD", "/CD/dalvek"})
-        if (mkdir((root + sub).c_str(), 0700) != 0) std::abort();
-    FILE* file = std::fopen((root + "/CD/dalvek/read.me").c_str(), "wb");
-    if (file == nullptr) std::abort();
-    std::fputs("DALVEK\r\n", file);
-    std::fclose(file);
+    const std::string root = fuzz_files::make_folder("install", {"/HD", "/CD", "/CD/dalvek"});
+    fuzz_files::write(root + "/CD/dalvek/read.me", "DALVEK\r\n", 8);
     dos_init_drives();
     dos_map_drive(3, root + "/HD");
     dos_map_drive(4, root + "/CD");

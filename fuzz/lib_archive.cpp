@@ -9,23 +9,17 @@
 #include <vector>
 
 #include "fuzz/fuzz_data_drive.h"
+#include "fuzz/fuzz_files.h"
 #include "game/shell/archives.h"
 #include "game/shell/lib_archive.h"
 
 namespace {
 
-void write(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) std::abort();
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-}
-
 // The archive is sup.lib of the drive; the other nine are empty.
 bool make_archives() {
     std::vector<uint8_t> empty = fuzz_drive::archive({});
     for (int i = 0; i < kArchiveCount; ++i)
-        write(fuzz_drive::folder() + "/DALVEK/LIB/" + archive_name(i), empty.data(), empty.size());
+        fuzz_files::write(fuzz_drive::folder() + "/DALVEK/LIB/" + archive_name(i), empty.data(), empty.size());
     return true;
 }
 
@@ -49,7 +43,7 @@ void read_lines(const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool made = make_archives();
     (void)made;
-    write(fuzz_drive::folder() + "/DALVEK/LIB/sup.lib", data, size);
+    fuzz_files::write(fuzz_drive::folder() + "/DALVEK/LIB/sup.lib", data, size);
     lib_reset_cache();
     // An archive whose first block cannot be read ends the play cycle's
     // opening in fatal error 19: such archives stop here.

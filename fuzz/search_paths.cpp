@@ -16,17 +16,11 @@
 #include "engine/core/rw_driver_file.h"
 #include "engine/core/rw_error.h"
 #include "engine/files/rw_shape_path.h"
+#include "fuzz/fuzz_files.h"
 #include "platform/dos_files.h"
 #include "tests/engine/core/lx_builder.h"
 
 namespace {
-
-void write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
 
 // Drive C: alone: a DOS driver and a file that is none in DRV, another DOS
 // driver below it, and a shape file. No host driver is there to be loaded.
@@ -34,12 +28,7 @@ std::string make_drive() {
     static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;  // the loader's reports
     (void)quiet;
     for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("DALVEK_DRIVE_") + letter).c_str());
-    char pattern[] = "/tmp/dalvek-fuzz-paths-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) std::abort();
-    std::string root = made;
-    for (const char* sub : {"/DRV", "/DRV/SUB", "/SHAPES"})
-        if (mkdir((root + sub).c_str(), 0700) != 0) std::abort();
+    const std::string root = fuzz_files::make_folder("paths", {"/DRV", "/DRV/SUB", "/SHAPES"});
     LxBuilder lx;
     lx.objects.push_back({std::vector<uint8_t>(16, 0xcc), 32});
     lx.imports = {"malloc_"};
@@ -47,10 +36,10 @@ std::string make_drive() {
     LxBuilder::put16(records, lx.import_offset(0));
     lx.fixups = {records};
     lx.export_entry("_rwdev", 1, 0);
-    write(root + "/DRV/REZLX.rwd", lx.build());
-    write(root + "/DRV/SUB/REZ2.RWD", lx.build());
-    write(root + "/DRV/REZ8DDOS.rwd", std::vector<uint8_t>(64, 'x'));
-    write(root + "/SHAPES/box.rws", std::vector<uint8_t>{'{', '}'});
+    fuzz_files::write(root + "/DRV/REZLX.rwd", lx.build());
+    fuzz_files::write(root + "/DRV/SUB/REZ2.RWD", lx.build());
+    fuzz_files::write(root + "/DRV/REZ8DDOS.rwd", std::vector<uint8_t>(64, 'x'));
+    fuzz_files::write(root + "/SHAPES/box.rws", std::vector<uint8_t>{'{', '}'});
     dos_init_drives();
     dos_map_drive(3, root);
     dos_set_drive(3);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "demo/sound_file_writers.h"
+#include "fuzz/fuzz_files.h"
 #include "game/shell/setup_files.h"
 #include "game/shell/sound.h"
 #include "kits/sound/sound_kit.h"
@@ -18,24 +19,12 @@
 
 namespace {
 
-void write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
 // C: holds the record; D: the two modules and twelve effects, small ones.
 std::string make_drives() {
     setenv("DALVEK_TEST_MODE", "1", 1);
     unsetenv("DALVEK_AUDIO_CAPTURE");
     clock_use_virtual(820454400);
-    char pattern[] = "/tmp/dalvek-fuzz-sound-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) std::abort();
-    std::string root = made;
-    for (const char* sub : {"/RUN", "/dalvek", "/dalvek/snd"})
-        if (mkdir((root + sub).c_str(), 0700) != 0) std::abort();
+    const std::string root = fuzz_files::make_folder("sound", {"/RUN", "/dalvek", "/dalvek/snd"});
 
     using namespace sound_files;
     DsmInstrument tone;
@@ -48,10 +37,10 @@ std::string make_drives() {
     song.orders = {0};
     Bytes module = dsm_file(song, {tone}, {{note}});
     Bytes effect = wav_file(8000, 1, 8, Bytes(200, 0xC0));
-    for (const char* name : {"lab.dsm", "city.dsm"}) write(root + "/dalvek/snd/" + name, module);
+    for (const char* name : {"lab.dsm", "city.dsm"}) fuzz_files::write(root + "/dalvek/snd/" + name, module);
     for (const char* name : {"sparo.wav", "esplo.wav", "appar.wav", "scomp.wav", "ideac.wav", "impat.wav",
                              "idear.wav", "monas.wav", "mocat.wav", "movic.wav", "momuo.wav", "apert.wav"})
-        write(root + "/dalvek/snd/" + name, effect);
+        fuzz_files::write(root + "/dalvek/snd/" + name, effect);
 
     dos_init_drives();
     dos_map_drive(3, root + "/RUN");
@@ -65,7 +54,7 @@ std::string make_drives() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string root = make_drives();
-    write(root + "/RUN/SNDSETUP.CFG", std::vector<uint8_t>(data, data + size));
+    fuzz_files::write(root + "/RUN/SNDSETUP.CFG", data, size);
 
     // A record that cannot be read, or a card that does not start, ends the
     // start in fatal error 15, which the fuzzer would take for a crash:
