@@ -10,6 +10,7 @@ OffscreenPage g_time_panel_page;
 OffscreenPage g_info_page;
 OffscreenPage g_panel_page;
 OffscreenPage g_prompt_page;
+OffscreenPage g_map_page;
 
 void make_offscreen_page(OffscreenPage* page, int width, int height, const char* buffer_detail,
                          const char* handle_detail) {
@@ -38,3 +39,9 @@ void make_proximity_buffer() {
 }
 
 void free_proximity_buffer() { free_offscreen_page(&g_panel_page); }
+
+void open_map_buffer(int width, int height) {
+    make_offscreen_page(&g_map_page, width, height, "map buffer", "map buffer");
+}
+
+void free_map_buffer() { free_offscreen_page(&g_map_page); }

@@ -26,6 +26,13 @@ extern OffscreenPage g_time_panel_page;  // 132 x 52
 extern OffscreenPage g_info_page;        // info line width x (height + 40)
 extern OffscreenPage g_panel_page;       // proximity and inventory displays, 160 x 40
 extern OffscreenPage g_prompt_page;      // 640 x 40
+extern OffscreenPage g_map_page;         // the map screen's page, 400 x 300
+
+constexpr int kMapPageWidth = 400;
+constexpr int kMapPageHeight = 300;
 
 void make_proximity_buffer();
 void free_proximity_buffer();
+// The map's page: fatal error 9 "map buffer" when it cannot be had.
+void open_map_buffer(int width, int height);
+void free_map_buffer();

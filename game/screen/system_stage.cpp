@@ -70,7 +70,7 @@ void start_system(int mode) {
     make_proximity_buffer();
     reset_compass();
     make_prompt_buffer();
-    // The map screen's 400 x 300 buffer is made here once the map exists.
+    open_map_buffer(kMapPageWidth, kMapPageHeight);
 
     char path[64];
     if (dos_access("brain.flc") == 0) {
@@ -87,6 +87,7 @@ void start_system(int mode) {
 
 void stop_system() {
     close_brain_film();
+    free_map_buffer();
     free_prompt_buffer();
     free_proximity_buffer();
     free_info_buffer();

@@ -17,6 +17,7 @@
 #include "game/world/frame_loop.h"
 #include "game/world/ideas_screen.h"
 #include "game/world/inventory.h"
+#include "game/world/map_screen.h"
 #include "game/world/motion.h"
 #include "game/world/operation_end.h"
 #include "kits/graphics/gfx_pcx.h"
@@ -83,8 +84,7 @@ void open_map_from_view() {
     show_key_picture("f3off.pcx", 20, 350);
     show_key_picture("tabon.pcx", 310, 350);
     g_mode_under_overlay = g_game_mode;
-    // The map screen runs here: run_map_screen (&g_last_camera_x,
-    // &g_last_camera_z); it may move the player.
+    run_map_screen(&g_last_camera_x, &g_last_camera_z);
     g_mode_under_overlay = -1;
     if (g_leave_cycle) return;
     show_key_picture("f3on.pcx", 20, 350);

@@ -32,13 +32,20 @@ public:
 
 }  // namespace
 
-int get_player_heading(int force) {
+int get_player_heading(int force, float* x, float* z) {
+    float px = g_city_return_position[0], pz = g_city_return_position[2];
     if ((g_game_mode == kGameModeCity || force) && g_main_camera != nullptr) {
         RwV3d look;
         RwGetCameraLookAt(g_main_camera, &look);
         int h = static_cast<int>(std::atan2(-look.z, look.x) * 360.0 / 6.28);
         g_last_heading = (h + 360) % 360;
+        RwV3d at;
+        RwGetCameraPosition(g_main_camera, &at);
+        px = at.x;
+        pz = at.z;
     }
+    if (x != nullptr) *x = px;
+    if (z != nullptr) *z = pz;
     return g_last_heading;
 }
 

@@ -14,6 +14,9 @@ extern int16_t g_hud_shown;
 // Skipped while it runs already (an ending opens screens of its own).
 void refresh_due_work();
 
-// The player's heading in degrees 0..359 for the compass: in the city (or
-// when forced) from the camera's look-at; elsewhere the last one.
-int get_player_heading(int force);
+// The player's heading in degrees 0..359 for the compass and the map: in
+// the city (or when forced) from the camera's look-at, the player standing
+// at the camera; elsewhere the last heading, the player's place in the city
+// being where they entered the apartment. x and z, when given, receive
+// that place.
+int get_player_heading(int force, float* x = nullptr, float* z = nullptr);
