@@ -25,7 +25,7 @@ TEST(IdeaPanels, TheProgressBarLightsATenthOfTheScoreRoundedUp) {
         double score;
         int lit;
     };
-    const Case cases[] = {{0.0, 0}, {0.01, 1}, {10.0, 1}, {10.5, 2}, {55.0, 6}, {99.99, 10}, {100.0, 10},
+    const Case cases[] = {{0.0, 0}, {0.01, 1}, {1.0, 1}, {10.0, 1}, {10.5, 2}, {55.0, 6}, {99.99, 10}, {100.0, 10},
                           {100.0000001, 10}};
     for (const Case& c : cases) EXPECT_EQ(progress_segments(c.score), c.lit) << c.score;
 }
