@@ -1,6 +1,7 @@
 #include "demo/demo_fonts.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "game/screen/fonts.h"
 #include "game/screen/text_drawing.h"
@@ -24,6 +25,68 @@ constexpr FontRecipe kRecipes[kGameFontCount] = {
     {1, 1, 16, 4},   // panel text
     {1, 1, 16, 4},   // plaza
 };
+
+// The block font's capitals, digits and signs, drawn by hand five rows
+// high ('#' ink); lower case letters take the capitals. Other characters
+// come from the 8 x 16 font like the rest.
+struct BlockGlyph {
+    char character;
+    const char* rows[5];
+};
+constexpr BlockGlyph kBlockGlyphs[] = {
+    {'A', {".##.", "#..#", "####", "#..#", "#..#"}},  {'B', {"###.", "#..#", "###.", "#..#", "###."}},
+    {'C', {".###", "#...", "#...", "#...", ".###"}},  {'D', {"###.", "#..#", "#..#", "#..#", "###."}},
+    {'E', {"####", "#...", "###.", "#...", "####"}},  {'F', {"####", "#...", "###.", "#...", "#..."}},
+    {'G', {".###", "#...", "#.##", "#..#", ".###"}},  {'H', {"#..#", "#..#", "####", "#..#", "#..#"}},
+    {'I', {"###", ".#.", ".#.", ".#.", "###"}},       {'J', {"..##", "...#", "...#", "#..#", ".##."}},
+    {'K', {"#..#", "#.#.", "##..", "#.#.", "#..#"}},  {'L', {"#...", "#...", "#...", "#...", "####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#"}},
+    {'N', {"#..#", "##.#", "#.##", "#..#", "#..#"}},  {'O', {".##.", "#..#", "#..#", "#..#", ".##."}},
+    {'P', {"###.", "#..#", "###.", "#...", "#..."}},  {'Q', {".##.", "#..#", "#..#", "#.##", ".###"}},
+    {'R', {"###.", "#..#", "###.", "#.#.", "#..#"}},  {'S', {".###", "#...", ".##.", "...#", "###."}},
+    {'T', {"###", ".#.", ".#.", ".#.", ".#."}},       {'U', {"#..#", "#..#", "#..#", "#..#", ".##."}},
+    {'V', {"#...#", "#...#", ".#.#.", ".#.#.", "..#.."}},
+    {'W', {"#...#", "#...#", "#.#.#", "##.##", "#...#"}},
+    {'X', {"#..#", "#..#", ".##.", "#..#", "#..#"}},  {'Y', {"#.#", "#.#", ".#.", ".#.", ".#."}},
+    {'Z', {"####", "...#", ".##.", "#...", "####"}},
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}},       {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"###", "..#", "###", "#..", "###"}},       {'3', {"###", "..#", ".##", "..#", "###"}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}},       {'5', {"###", "#..", "###", "..#", "###"}},
+    {'6', {"###", "#..", "###", "#.#", "###"}},       {'7', {"###", "..#", "..#", ".#.", ".#."}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}},       {'9', {"###", "#.#", "###", "..#", "###"}},
+    {'!', {"#", "#", "#", ".", "#"}},                 {'.', {".", ".", ".", ".", "#"}},
+    {',', {".", ".", ".", "#", "#"}},                 {':', {".", "#", ".", "#", "."}},
+    {'-', {"...", "...", "###", "...", "..."}},       {'?', {"###", "..#", ".##", "...", ".#."}},
+    {'/', {"..#", "..#", ".#.", "#..", "#.."}},       {'%', {"#.#", "..#", ".#.", "#..", "#.#"}},
+    {'(', {".#", "#.", "#.", "#.", ".#"}},            {')', {"#.", ".#", ".#", ".#", "#."}},
+    {'\'', {"#", "#", ".", ".", "."}},               {'"', {"#.#", "#.#", "...", "...", "..."}},
+    {'+', {"...", ".#.", "###", ".#.", "..."}},       {'=', {"...", "###", "...", "###", "..."}},
+    {'*', {"...", "#.#", ".#.", "#.#", "..."}},
+};
+constexpr int kBlockSpace = 3;
+
+// The hand-drawn glyph of the block font, or false.
+bool block_glyph(int character, FgfGlyph* glyph) {
+    if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
+    if (character == ' ') {
+        glyph->width = kBlockSpace;
+        glyph->height = 5;
+        glyph->rows.assign(5, 0);
+        return true;
+    }
+    for (const BlockGlyph& b : kBlockGlyphs) {
+        if (b.character != character) continue;
+        int ink = static_cast<int>(std::string_view(b.rows[0]).size());
+        glyph->width = ink + 1;  // a gap after the letter
+        glyph->height = 5;
+        glyph->rows.assign(5, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < ink; ++x)
+                if (b.rows[y][x] == '#') glyph->rows[static_cast<size_t>(y)] |= static_cast<uint8_t>(0x80 >> x);
+        return true;
+    }
+    return false;
+}
 
 bool source_pixel(const uint8_t* glyph, int x, int y) {
     if (x < 0 || x >= kVgaFontWidth || y < 0 || y >= kVgaFontHeight) return false;
@@ -94,7 +157,11 @@ std::vector<uint8_t> fgf_encode(const std::vector<FgfGlyph>& glyphs) {
 std::vector<FgfGlyph> demo_font_glyphs(int font) {
     const FontRecipe& recipe = kRecipes[font < 0 || font >= kGameFontCount ? kFontPanel : font];
     std::vector<FgfGlyph> glyphs;
-    for (int c = kFontFirstChar; c < kFontFirstChar + kFontGlyphs; ++c) glyphs.push_back(make_glyph(c, recipe));
+    for (int c = kFontFirstChar; c < kFontFirstChar + kFontGlyphs; ++c) {
+        FgfGlyph block;
+        if (font == kFontBlock && block_glyph(c, &block)) glyphs.push_back(block);
+        else glyphs.push_back(make_glyph(c, recipe));
+    }
     return glyphs;
 }
 

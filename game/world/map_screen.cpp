@@ -172,7 +172,9 @@ void run_map_screen(float* x, float* z) {
     select_cursor(saved_shape);
     clip_cursor_to_view();
     if (!g_leave_cycle) {
+        int was_shown = hide_cursor_if_shown();
         clear_view_area();
+        show_cursor_again(was_shown);
         *x = v.player_x;
         *z = v.player_z;
         set_display_mode(saved_display_mode);
