@@ -9,6 +9,7 @@
 #include "game/shell/operation_config.h"
 #include "game/shell/standard_colours.h"
 #include "game/world/apartments.h"
+#include "game/world/idea_agents.h"
 #include "game/world/map_screen.h"
 #include "kits/graphics/gfx_draw.h"
 #include "kits/graphics/gfx_pages.h"
@@ -28,6 +29,7 @@ constexpr int kZoomMarkStep = 7, kZoomMarkHalf = 2;    // 5 x 5 every 7 pixels
 constexpr int kArrowReach = 7;                         // the tip ahead of the player
 constexpr int kArrowBack = 2, kArrowHalfBase = 4;
 constexpr int kLabelGap = 9, kLabelLines = 7;          // below the player
+constexpr float kAgentDotRadius = 2.0f, kMonsterDotRadius = 1.5f, kPlayerDotRadius = 2.0f;
 
 void colour(int standard) { GfxSetColor(g_standard_colours[standard]); }
 
@@ -337,8 +339,11 @@ void show_map_page() {
 }
 
 void draw_agent_dots() {
-    // The wandering Ideas' dots come with their slot table.
-    (void)dot_at;
+    clip_screen_to_map();
+    for (const IdeaAgent& agent : g_idea_agents)
+        if (agent.state == kAgentWandering || agent.state == kAgentAppearing)
+            dot_at(agent.position[0], agent.position[2], kAgentDotRadius, kColourCyan);
+    GfxResetClipRegion();
 }
 
 void draw_monster_dots() {
@@ -378,7 +383,7 @@ void draw_player_marker() {
         };
         GfxFillPolygon(arrow, 3);
     }
-    GfxFillCircle(x, y, radius_for(2.0f, scale));
+    GfxFillCircle(x, y, radius_for(kPlayerDotRadius, scale));
     GfxResetClipRegion();
     show_cursor_again(was_shown);
 }

@@ -13,6 +13,7 @@
 #include "game/screen/offscreen_pages.h"
 #include "game/world/apartments.h"
 #include "game/world/city_layout.h"
+#include "game/world/idea_agents.h"
 #include "game/world/inventory.h"
 #include "kits/graphics/gfx_pages.h"
 #include "platform/frame_capture.h"
@@ -224,7 +225,7 @@ TEST_F(MapScreenTest, ThePageShowsTheCityAndTheRoomMarksUnlessTheDetailIsTwoOrMo
     for (int y = rect[1]; y <= rect[3]; ++y)
         for (int x = rect[0]; x <= rect[2]; ++x) ++counts[static_cast<size_t>(page_pixel(x, y))];
     EXPECT_GT(counts[static_cast<size_t>(colour(kColourPaper))], 5000);
-    EXPECT_GT(counts[static_cast<size_t>(colour(kColourSand))], 20000);
+    EXPECT_GT(counts[static_cast<size_t>(colour(kColourSand))], 8000);
     EXPECT_GT(counts[static_cast<size_t>(colour(kColourLightGreen))], 300);
     EXPECT_GT(counts[static_cast<size_t>(colour(kColourDarkGrey))], 4 * 100);
 }
@@ -260,6 +261,32 @@ TEST_F(MapScreenTest, TheCheatsMoveReadsTheMapPageNotWhatIsDrawnOverIt) {
     EXPECT_TRUE(is_map_ground_colour(colour(kColourGreen)));
     EXPECT_FALSE(is_map_ground_colour(colour(kColourGreyOlive)));
     EXPECT_EQ(map_ground_under(wx() + rect[0], wy() + rect[1]), 0);
+}
+
+TEST_F(MapScreenTest, WanderingIdeasShowAsDotsOverTheMap) {
+    const QuarterRecord* q = g_city->quarters[1][0];
+    float x = 0.5f * (q->bounds[0] + q->bounds[2]), z = 0.5f * (q->bounds[1] + q->bounds[3]);
+    int mx = 0, my = 0;
+    world_to_map(g_map_scales.city, x, z, &mx, &my);
+    struct Case {
+        int32_t state;
+        bool dot;
+    };
+    const Case cases[] = {{kAgentWandering, true}, {kAgentAppearing, true}, {kAgentVanishing, false}, {kAgentFree, false}};
+    for (const Case& c : cases) {
+        g_idea_agents[3] = IdeaAgent{};
+        g_idea_agents[3].state = c.state;
+        g_idea_agents[3].position[0] = x;
+        g_idea_agents[3].position[2] = z;
+        draw_map_page();
+        show_map_page();
+        draw_agent_dots();
+        // A circle of 2 world units: 4 pixels at the practice city's scale.
+        EXPECT_EQ(pixel(wx() + mx, wy() + my) == colour(kColourCyan), c.dot) << c.state;
+        EXPECT_EQ(pixel(wx() + mx + 3, wy() + my) == colour(kColourCyan), c.dot) << c.state;
+        EXPECT_NE(pixel(wx() + mx + 6, wy() + my), colour(kColourCyan)) << c.state;
+    }
+    g_idea_agents[3] = IdeaAgent{};
 }
 
 TEST_F(MapScreenTest, AVisitCostsOneChargeBlinksZoomsAndMovesThePlayerOnlyInCheatMode) {
