@@ -11,6 +11,7 @@
 #include "game/world/apartments.h"
 #include "game/world/idea_agents.h"
 #include "game/world/map_screen.h"
+#include "game/world/monsters.h"
 #include "kits/graphics/gfx_draw.h"
 #include "kits/graphics/gfx_pages.h"
 
@@ -347,7 +348,11 @@ void draw_agent_dots() {
 }
 
 void draw_monster_dots() {
-    // The monsters' dots come with their slot table.
+    clip_screen_to_map();
+    for (const Monster& monster : g_monsters)
+        if (monster.state == kMonsterAppearing || monster.state == kMonsterChasing)
+            dot_at(monster.position[0], monster.position[2], kMonsterDotRadius, kColourBlack);
+    GfxResetClipRegion();
 }
 
 void draw_player_marker() {

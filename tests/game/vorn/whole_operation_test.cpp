@@ -1,0 +1,764 @@
+// A whole operation from the title to its outcome, as a player plays it:
+// a new surgeon registers, picks the first patient, watches the films,
+// operates in the city (every Idea caught, solved with the cheat key and
+// placed on its stand; the map's cheat move shortens the long ways), sees
+// the outcome and the hall of fame, and leaves the program.
+//
+// The input is written as the game goes by a pilot that watches the game
+// from the platform's pump (vorn itself, run inside a child of this test),
+// and kept as an input script. vorn is then run twice on that script: both
+// runs show the same frames and leave the same register and hall of fame,
+// the ones the pilot's run left.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "demo/archive_writer.h"
+#include "demo/demo_drive.h"
+#include "demo/demo_patients.h"
+#include "game/career/career_records.h"
+#include "game/career/patients.h"
+#include "game/screen/input.h"
+#include "game/screen/tick.h"
+#include "game/screen/video_modes.h"
+#include "game/shell/archives.h"
+#include "game/shell/idea_records.h"
+#include "game/vorn/play_cycle.h"
+#include "game/world/frame_loop.h"
+#include "game/world/ideas.h"
+#include "game/world/inventory.h"
+#include "game/world/laboratory.h"
+#include "game/world/map_screen.h"
+#include "game/world/operation_end.h"
+#include "platform/dos_files.h"
+#include "platform/frame_capture.h"
+#include "platform/timer.h"
+#include "tests/game/world/street_pilot.h"
+
+namespace {
+
+using namespace street_pilot;
+
+const std::filesystem::path kRoot = std::filesystem::path(DALVEK_BINARY_DIR) / "whole_operation";
+constexpr const char* kSurgeon = "ROSSI";
+
+// ---- the pilot ----
+
+enum class Phase {
+    kTitle,
+    kToTheRegister,
+    kRegistering,
+    kToThePatients,
+    kChoosing,
+    kHunting,
+    kMapToAnIdea,
+    kSolving,
+    kToTheDoor,
+    kMapToTheDoor,
+    kOpeningTheDoor,
+    kEntering,
+    kToTheRoom,
+    kPlacing,
+    kToTheWayOut,
+    kOpeningTheWayOut,
+    kLeaving,
+    kOutcome,
+    kToTheHallOfFame,
+    kHallOfFame,
+    kQuitting,
+    kDone,
+};
+
+const char* phase_name(Phase p) {
+    static const char* const kNames[] = {
+        "title",       "to the register", "registering",     "to the patients",     "choosing",  "hunting",
+        "map to an Idea", "solving",      "to the door",     "map to the door",     "opening the door",
+        "entering",    "to the room",     "placing",         "to the way out",      "opening the way out",
+        "leaving",     "outcome",         "to the hall of fame", "hall of fame",     "quitting",  "done"};
+    return kNames[static_cast<int>(p)];
+}
+
+struct Pilot : Driver {
+    Phase phase = Phase::kTitle;
+    uint64_t last_pass_us = 0;
+    uint64_t phase_started_us = 0;
+    Streets streets;
+    int idea = -1;
+    DoorPlace door;
+    int entry_room = -1;
+    int map_step = 0;
+    int placed = 0;
+    Point still_at{};
+    uint64_t still_since_us = 0;
+    std::vector<std::string> notes;
+    std::vector<ScriptEvent> record;  // every event handed to the script
+    std::string script_path, notes_path;
+
+    void note(const std::string& what) {
+        notes.push_back(std::to_string(now_us() / 1000) + " (" + std::to_string(std::clock() / CLOCKS_PER_SEC) + " s) " +
+                        phase_name(phase) + ": " + what);
+        std::ofstream out(notes_path);
+        for (const std::string& n : notes) out << n << "\n";
+    }
+};
+
+Pilot* g_pilot = nullptr;
+
+void enter(Phase next) {
+    g_pilot->note(std::string("-> ") + phase_name(next));
+    g_pilot->phase = next;
+    g_pilot->phase_started_us = now_us();
+    g_pilot->stuck = 0;
+    g_pilot->map_step = 0;
+    g_pilot->still_since_us = 0;
+}
+
+uint64_t in_phase_ms() { return (now_us() - g_pilot->phase_started_us) / 1000; }
+
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "pilot failed: %s\n", why.c_str());
+    if (g_pilot != nullptr) {
+        g_pilot->note("FAILED: " + why);
+        frame_capture_write_png((kRoot / "failed.png").string());
+        for (const std::string& n : g_pilot->notes) std::fprintf(stderr, "  %s\n", n.c_str());
+    }
+    std::_Exit(1);
+}
+
+// Script lines with times from now ("at 500 tap ENTER").
+void schedule(const std::string& text) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    if (!parse_input_script(text, &events, &error)) fail("bad script: " + error);
+    for (ScriptEvent& e : events) {
+        e.at_us += now_us();
+        g_pilot->events.push_back(e);
+    }
+}
+
+// Standing on one spot for 3 s while on the way (held by furniture in
+// the last careful steps, where the keys are not held): a step back and
+// one to the side, then on. True while it does that.
+bool shake_loose() {
+    Pilot& p = *g_pilot;
+    Point at = here();
+    if (distance(at, p.still_at) > 0.05f || p.still_since_us == 0) {
+        p.still_at = at;
+        p.still_since_us = now_us();
+        return false;
+    }
+    if (now_us() < p.still_since_us + 3000 * kMs) return false;
+    p.note("stuck: a step back and aside");
+    release_all();
+    if (p.steering) {
+        p.steering = false;
+        p.events.push_back({now_us(), ScriptEvent::kButton, 0, 0, 0, 0.0f, 0.0f});
+    }
+    const std::string side = (p.steps++ % 2) ? "LEFT" : "RIGHT";
+    schedule("at 0 press DOWN\nat 400 release DOWN\nat 450 press ALT\nat 460 press " + side + "\nat 900 release " +
+             side + "\nat 910 release ALT\n");
+    // Time for the steps before the next look.
+    p.still_since_us = now_us() + 1000 * kMs;
+    return true;
+}
+
+void capture() { g_pilot->events.push_back({now_us(), ScriptEvent::kCapture, 0, 0, 0, 0.0f, 0.0f}); }
+
+// A right click on the laboratory object with the tag, once it is in view;
+// false while it is not.
+bool click_lab_object(int32_t tag) {
+    Pilot& p = *g_pilot;
+    if (p.button_down) {
+        action_button(false);
+        return true;
+    }
+    int sx = 0, sy = 0;
+    if (!find_on_screen(g_current_scene, [tag](Clump* c) { return RwGetClumpTag(c) == tag; }, &sx, &sy)) {
+        // Look round for it.
+        press(kScanLeft);
+        return false;
+    }
+    release_all();
+    if (g_turn_speed != 0.0f) return false;
+    mouse(sx, sy);
+    action_button(true);
+    return false;
+}
+
+// A left click at a screen point, t ms from now.
+std::string click_at(int t, int x, int y) {
+    std::ostringstream out;
+    out << "at " << t << " mouse " << x << " " << y << "\n"
+        << "at " << t + 20 << " button 1 down\n"
+        << "at " << t + 80 << " button 1 up\n";
+    return out.str();
+}
+
+bool in_the_laboratory() { return g_in_laboratory && g_current_scene != nullptr && g_game_mode == kGameModeRooms; }
+
+int nearest_agent_slot() { return nearest_wandering_agent(); }
+
+// The map's cheat move to a point: Tab, a first-button click where the
+// point lies on the map, Tab; true when done (the map closed again).
+bool move_by_map(Point to) {
+    Pilot& p = *g_pilot;
+    switch (p.map_step) {
+        case 0:
+            release_all();
+            tap(kScanTab, 1);
+            p.map_step = 1;
+            return false;
+        case 1: {
+            // Open, and drawn at least once.
+            if (g_game_mode != kGameModeMapScreen) {
+                if (in_phase_ms() > 3000) fail("the map did not open");
+                return false;
+            }
+            int mx = 0, my = 0;
+            world_to_map(current_map_scale(), to.x, to.z, &mx, &my);
+            const LayoutRect& w = g_panel_layout.view_window;
+            capture();
+            schedule(click_at(300, w.x + mx, w.y + my) + "at 900 capture\nat 1000 tap TAB\n");
+            p.map_step = 2;
+            return false;
+        }
+        default:
+            return g_game_mode != kGameModeMapScreen;
+    }
+}
+
+// The laboratory object or screen actions, then the city's.
+void pilot_pass() {
+    Pilot& p = *g_pilot;
+    learn_turns();
+    if (in_phase_ms() > 60000 && p.phase != Phase::kChoosing) fail("no way on");
+    switch (p.phase) {
+    case Phase::kTitle:
+        // The laboratory is built while the title still shows: it is
+        // looked at a little later.
+        if (!in_the_laboratory()) break;
+        if (p.map_step == 0) {
+            p.map_step = 1;
+            p.phase_started_us = now_us();
+        } else if (in_phase_ms() > 1500) {
+            capture();
+            enter(Phase::kToTheRegister);
+        }
+        break;
+    case Phase::kToTheRegister:
+        if (click_lab_object(kRegisterTag)) {
+            // The first free row, the name, Enter, then OK.
+            schedule(click_at(7000, 200, 124) + "at 8500 tap R\nat 8650 tap O\nat 8800 tap S\nat 8950 tap S\n"
+                     "at 9100 tap I\nat 9600 tap ENTER\nat 12500 capture\n" + click_at(13000, 532, 445) +
+                     "at 15000 mouse 320 240\n");
+            enter(Phase::kRegistering);
+        }
+        break;
+    case Phase::kRegistering:
+        if (!in_the_laboratory()) break;
+        if (current_surgeon_slot() < 0 || std::string(g_surgeons[current_surgeon_slot()].name) != kSurgeon)
+            fail("no surgeon registered");
+        enter(Phase::kToThePatients);
+        break;
+    case Phase::kToThePatients:
+        if (click_lab_object(kPatientsTag)) {
+            // The first patient, then START: the films and the city follow.
+            schedule("at 6500 capture\n" + click_at(7000, 300, 124) + "at 8000 capture\n" +
+                     click_at(8500, 532, 445) + "at 12000 capture\nat 24000 capture\n");
+            enter(Phase::kChoosing);
+        }
+        break;
+    case Phase::kChoosing:
+        if (g_game_mode == kGameModeCity && g_city != nullptr && !g_in_laboratory) {
+            capture();
+            p.streets.make();
+            p.last_place = here();
+            p.note("patient " + std::to_string(g_selected_patient) + ", " + std::to_string(g_idea_count) +
+                   " Ideas, " + std::to_string(g_scan_charges) + " scan charges");
+            enter(Phase::kHunting);
+        } else if (in_phase_ms() > 60000) {
+            fail("no city");
+        }
+        break;
+    case Phase::kHunting: {
+        int idea = selected_idea();
+        if (idea >= 0) {
+            release_all();
+            p.idea = idea;
+            p.note("caught Idea " + std::to_string(idea));
+            capture();
+            enter(Phase::kSolving);
+            if (!g_ideas[idea].solved) {
+                tap(kScanF4, 100);
+                tap(kScanX, 700);
+                tap(kScanF3, 1300);
+            }
+            break;
+        }
+        int slot = nearest_agent_slot();
+        if (slot < 0) {
+            release_all();
+            break;
+        }
+        const IdeaAgent& a = g_idea_agents[slot];
+        Point target{a.position[0], a.position[2]};
+        if (distance(here(), target) > 30.0f && g_scan_charges > 1) {
+            p.note("to the Idea of agent " + std::to_string(slot) + " by the map");
+            enter(Phase::kMapToAnIdea);
+            move_by_map(target);
+            break;
+        }
+        if (shake_loose() || unstick()) break;
+        walk_to(p.streets.next_step(here(), target), 0.3f, true);
+        break;
+    }
+    case Phase::kMapToAnIdea: {
+        int slot = nearest_agent_slot();
+        Point target = here();
+        if (slot >= 0) target = {g_idea_agents[slot].position[0], g_idea_agents[slot].position[2]};
+        if (move_by_map(target)) {
+            p.last_place = here();
+            enter(Phase::kHunting);
+        }
+        break;
+    }
+    case Phase::kSolving:
+        if (g_ideas[p.idea].solved && g_game_mode == kGameModeCity && in_phase_ms() > 1500) {
+            p.door = door_of(g_ideas[p.idea].apartment);
+            if (p.door.building == nullptr) fail("the Idea has no apartment");
+            enter(Phase::kToTheDoor);
+        } else if (in_phase_ms() > 6000) {
+            fail("the Idea was not solved");
+        }
+        break;
+    case Phase::kToTheDoor: {
+        Point at = here();
+        if (distance(at, p.door.before_door) > 30.0f && g_scan_charges > 0) {
+            p.note("to the door by the map");
+            enter(Phase::kMapToTheDoor);
+            move_by_map(p.door.before_door);
+            break;
+        }
+        if (shake_loose() || unstick()) break;
+        Point step = distance(at, p.door.before_door) > 1.0f ? p.streets.next_step(at, p.door.before_door)
+                                                              : p.door.before_door;
+        if (walk_to(step, 0.4f, true) && distance(at, p.door.before_door) <= 0.4f) {
+            if (face({-p.door.door_out.x, -p.door.door_out.z}, 1.0f)) {
+                release_all();
+                capture();
+                enter(Phase::kOpeningTheDoor);
+            }
+        }
+        break;
+    }
+    case Phase::kMapToTheDoor:
+        if (move_by_map(p.door.before_door)) {
+            p.last_place = here();
+            enter(Phase::kToTheDoor);
+        }
+        break;
+    case Phase::kOpeningTheDoor: {
+        Clump* leaf = g_grabbed_clump;
+        int cx = g_view_rect[0] + g_view_rect[2] / 2, cy = g_view_rect[1] + g_view_rect[3] / 2;
+        if (!p.button_down) {
+            mouse(cx, cy);
+            action_button(true);
+            break;
+        }
+        if (leaf == nullptr) {
+            if (in_phase_ms() > 2000) fail("no door leaf under the pointer");
+            break;
+        }
+        if ((RwGetClumpTag(leaf) / 100000) % 100 >= 90) {
+            action_button(false);
+            enter(Phase::kEntering);
+            break;
+        }
+        mouse(p.mouse_x + 15, p.mouse_y);
+        break;
+    }
+    case Phase::kEntering:
+        if (g_game_mode == kGameModeRooms && !g_in_laboratory && g_current_apartment != nullptr) {
+            release_all();
+            p.entry_room = g_current_room;
+            capture();
+            enter(Phase::kToTheRoom);
+            break;
+        }
+        face({-p.door.door_out.x, -p.door.door_out.z}, 1.0f);
+        press(kScanUp);
+        if (in_phase_ms() > 8000) fail("the doorway did not lead in");
+        break;
+    case Phase::kToTheRoom:
+    case Phase::kToTheWayOut: {
+        if (g_game_mode != kGameModeRooms) fail("left the apartment on the way");
+        int target = p.phase == Phase::kToTheRoom ? g_ideas[p.idea].room : p.entry_room;
+        if (g_current_room == target) {
+            release_all();
+            enter(p.phase == Phase::kToTheRoom ? Phase::kPlacing : Phase::kOpeningTheWayOut);
+            break;
+        }
+        int wall = -1;
+        int n = next_room(g_current_room, target, &wall);
+        Point door{};
+        if (n < 0 || !find_opening(g_current_room, wall, false, &door)) fail("no way to room " + std::to_string(target));
+        if (shake_loose() || unstick()) break;
+        Point in_front = {door.x + inward(wall, 1.2f).x, door.z + inward(wall, 1.2f).z};
+        Point beyond = {door.x - inward(wall, 1.5f).x, door.z - inward(wall, 1.5f).z};
+        Point at = here();
+        bool lined_up = std::fabs((wall % 2 == 0) ? at.z - door.z : at.x - door.x) < 0.2f;
+        walk_to(lined_up ? beyond : in_front, 0.2f, false);
+        break;
+    }
+    case Phase::kPlacing: {
+        if (g_ideas[p.idea].placed) {
+            if (p.button_down) action_button(false);
+            ++p.placed;
+            p.note("placed Idea " + std::to_string(p.idea) + ", " + std::to_string(p.placed) + " of " +
+                   std::to_string(g_idea_count));
+            capture();
+            enter(p.placed == g_idea_count ? Phase::kOutcome : Phase::kToTheWayOut);
+            break;
+        }
+        if (p.button_down) {
+            action_button(false);
+            break;
+        }
+        struct Find {
+            static Clump* stand(Clump* c, void* out) {
+                if (RwGetClumpTag(c) == kExhibitTagBase + kEmptyExhibit) *static_cast<Clump**>(out) = c;
+                return c;
+            }
+        };
+        Clump* found = nullptr;
+        RwForAllClumpsInSceneWithPointer(g_current_apartment->room_scenes[g_current_room], Find::stand, &found);
+        if (found == nullptr) fail("no empty stand in the Idea's room");
+        // Where its body is (the clump's own position may be elsewhere).
+        RwV3d lo{}, hi{};
+        RwGetClumpWorldBounds(found, &lo, &hi);
+        RwV3d at{0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)};
+        if (!face({at.x - here().x, at.z - here().z}, 3.0f)) break;
+        int sx = 0, sy = 0;
+        if (!find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) / 1000 == 5; }, &sx, &sy)) {
+            // Something stands between: closer, to 2.2 before it.
+            Point stand{at.x, at.z}, from = here();
+            float d = distance(from, stand);
+            if (d < 2.4f) {
+                if (in_phase_ms() > 20000) fail("the stand is not in view");
+                break;
+            }
+            if (shake_loose() || unstick()) break;
+            walk_to({stand.x + (from.x - stand.x) / d * 2.2f, stand.z + (from.z - stand.z) / d * 2.2f}, 0.2f, false);
+            break;
+        }
+        release_all();
+        mouse(sx, sy);
+        action_button(true);
+        break;
+    }
+    case Phase::kOpeningTheWayOut: {
+        // The front door is in wall 1 of the entrance room.
+        Point door{};
+        int cx = g_view_rect[0] + g_view_rect[2] / 2, cy = g_view_rect[1] + g_view_rect[3] / 2;
+        if (p.map_step == 0) {
+            if (!find_opening(g_current_room, 1, true, &door)) fail("no front door");
+            Point before = {door.x, door.z - 2.2f};
+            if (shake_loose() || unstick()) break;
+            if (walk_to(before, 0.2f, false) && face({0.0f, 1.0f}, 1.0f)) {
+                release_all();
+                p.map_step = 1;
+            }
+            break;
+        }
+        if (!p.button_down) {
+            mouse(cx, cy);
+            action_button(true);
+            break;
+        }
+        Clump* leaf = g_grabbed_clump;
+        if (leaf == nullptr) {
+            if (in_phase_ms() > 20000) fail("no front door under the pointer");
+            break;
+        }
+        if ((RwGetClumpTag(leaf) / 100000) % 100 >= 90) {
+            action_button(false);
+            enter(Phase::kLeaving);
+            break;
+        }
+        mouse(p.mouse_x + 15, p.mouse_y);
+        break;
+    }
+    case Phase::kLeaving:
+        if (g_game_mode == kGameModeCity) {
+            release_all();
+            p.last_place = here();
+            enter(Phase::kHunting);
+            break;
+        }
+        face({0.0f, 1.0f}, 1.0f);
+        press(kScanUp);
+        if (in_phase_ms() > 8000) fail("the front door did not lead out");
+        break;
+    case Phase::kOutcome:
+        // The end picture, the film, the register saved, the next play
+        // cycle: a key now and then until the laboratory is back.
+        if (in_the_laboratory() && p.map_step > 0) {
+            capture();
+            enter(Phase::kToTheHallOfFame);
+            break;
+        }
+        release_all();
+        if (p.map_step++ > 40) fail("the laboratory did not come back");
+        schedule("at 1500 tap SPACE\nat 2200 capture\n");
+        break;
+    case Phase::kToTheHallOfFame:
+        if (click_lab_object(kHallOfFameTag)) {
+            schedule("at 13000 capture\n" + click_at(13500, 320, 445) + "at 15500 mouse 320 240\n");
+            enter(Phase::kHallOfFame);
+        }
+        break;
+    case Phase::kHallOfFame:
+        if (!in_the_laboratory()) break;
+        // Esc and yes, then a key for the credits' last picture.
+        schedule("at 500 tap ESC\nat 1500 tap Y\nat 14000 capture\nat 15000 tap ENTER\nat 20000 tap ENTER\n");
+        enter(Phase::kQuitting);
+        break;
+    case Phase::kQuitting:
+    case Phase::kDone:
+        break;
+    }
+}
+
+std::string scan_code(int scan) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", scan);
+    return text;
+}
+
+std::string script_line(const ScriptEvent& e) {
+    char at[32];
+    std::snprintf(at, sizeof at, "at %llu.%03llu ", static_cast<unsigned long long>(e.at_us / 1000),
+                  static_cast<unsigned long long>(e.at_us % 1000));
+    std::string line = at;
+    switch (e.kind) {
+        // Scan codes in two digits at least: "1" would be the digit key.
+        case ScriptEvent::kPress: return line + "press " + scan_code(e.a);
+        case ScriptEvent::kRelease: return line + "release " + scan_code(e.a);
+        case ScriptEvent::kMouseMove: return line + "mouse " + std::to_string(e.a) + " " + std::to_string(e.b);
+        case ScriptEvent::kButton: return line + "button " + std::to_string(e.a + 1) + (e.b ? " down" : " up");
+        case ScriptEvent::kCapture: return line + "capture";
+        default: fail("an event the script cannot say");
+    }
+}
+
+void pilot_pump() {
+    Pilot& p = *g_pilot;
+    if (p.phase == Phase::kDone) return;
+    // A pass about every frame (3 ticks); the tick count starts again with
+    // every play cycle, the clock does not.
+    if (now_us() - p.last_pass_us < 42 * kMs || !test_mode_script_done()) return;
+    if (g_game_mode == kGameModePaused) return;
+    p.last_pass_us = now_us();
+    if (p.phase == Phase::kQuitting) {
+        enter(Phase::kDone);
+        return;
+    }
+    p.events.clear();
+    pilot_pass();
+    if (p.events.empty()) return;
+    // Due a millisecond on at the earliest, so that the script's replay
+    // hands them in at the same pass as here.
+    for (ScriptEvent& e : p.events)
+        if (e.at_us <= now_us()) e.at_us = now_us() + 1000;
+    std::stable_sort(p.events.begin(), p.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.at_us < b.at_us; });
+    test_mode_load_script(p.events);
+    p.record.insert(p.record.end(), p.events.begin(), p.events.end());
+    std::ofstream out(p.script_path);
+    for (const ScriptEvent& e : p.record) out << script_line(e) << "\n";
+}
+
+// A game folder as setup leaves it: data on D:, sound off, the driver.
+void prepare_game_folder(const std::filesystem::path& folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "GENSETUP.CFG") << "0\r\nD\r\n0\r\n";
+    std::ofstream(folder / "SNDSETUP.CFG") << std::string(24, '\0');
+    std::filesystem::copy_file(DALVEK_REZ8_DRIVER, folder / "REZ8DDOS.rwd");
+}
+
+// The demo drive, but the first patient's operation is a short one: two
+// Ideas, a new one wandering in every few seconds. Everything else is the
+// demo's own files.
+void prepare_data_drive(const std::filesystem::path& drive) {
+    namespace fs = std::filesystem;
+    const fs::path demo = fs::path(DALVEK_BINARY_DIR) / "demo_drive" / "dalvek";
+    fs::remove_all(drive);
+    fs::create_directories(drive / "dalvek");
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(demo)) {
+        fs::path to = drive / "dalvek" / fs::relative(e.path(), demo);
+        if (e.is_directory()) {
+            fs::create_directories(to);
+        } else if (e.path().filename() != "paz.lib") {
+            std::error_code linked;
+            fs::create_hard_link(e.path(), to, linked);
+            if (linked) fs::copy_file(e.path(), to);
+        }
+    }
+
+    DemoDrive patients;
+    add_demo_patients(patients);
+    std::vector<ArchiveMember>& paz = patients.archives[kArchivePaz];
+    std::erase_if(paz, [](const ArchiveMember& m) { return m.name == "diff0.cfg"; });
+    std::vector<std::string> lines = demo_operation_lines(0);
+    // Lines 1 and 6 of the values: the number of Ideas and the seconds
+    // between wandering Ideas.
+    auto value_line = [&lines](int n) -> std::string& {
+        int seen = 0;
+        for (std::string& line : lines)
+            if (line[0] != '#' && ++seen == n) return line;
+        fail("no value " + std::to_string(n));
+    };
+    value_line(1) = "2       # Ideas";
+    value_line(6) = "6       # seconds between wandering Ideas";
+    demo_add_text_member(patients, kArchivePaz, "diff0.cfg", lines);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!build_archive(paz, &bytes, &error)) fail("paz.lib: " + error);
+    std::ofstream(drive / "dalvek" / "lib" / "paz.lib", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// vorn in the folder with the script, as a child; its process id.
+pid_t start_replay(const std::filesystem::path& folder, const std::filesystem::path& script) {
+    std::string command = "cd '" + folder.string() + "' && exec timeout -s KILL 600 /usr/bin/env -i DALVEK_TEST_MODE=1 "
+                          "DALVEK_IDLE_LIMIT=30 DALVEK_INPUT_SCRIPT='" + script.string() +
+                          "' DALVEK_CAPTURE_DIR=frames DALVEK_DRIVE_C='" + folder.string() +
+                          "' DALVEK_DRIVE_D='" + (kRoot / "drive").string() + "' '" DALVEK_BINARY_DIR
+                          "/bin/vorn' -cheatsallowed > output.txt 2>&1 < /dev/null";
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    return pid;
+}
+
+// Its exit code, -1 for a hang or a crash.
+int finish_replay(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 137) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> frames_of(const std::filesystem::path& folder) {
+    std::vector<std::string> frames;
+    for (int i = 1;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%04d.png", i);
+        std::filesystem::path path = folder / "frames" / name;
+        if (!std::filesystem::exists(path)) break;
+        frames.push_back(read_file(path));
+    }
+    return frames;
+}
+
+// The pilot's run: vorn inside this process, the pilot in the pump.
+[[noreturn]] void play_with_the_pilot(const std::filesystem::path& folder) {
+    static Pilot pilot;
+    g_pilot = &pilot;
+    g_driver = &pilot;
+    pilot.script_path = (kRoot / "script.txt").string();
+    pilot.notes_path = (kRoot / "pilot.txt").string();
+    std::filesystem::current_path(folder);
+    setenv("DALVEK_TEST_MODE", "1", 1);
+    setenv("DALVEK_IDLE_LIMIT", "3000", 1);
+    setenv("DALVEK_CAPTURE_DIR", "frames", 1);
+    setenv("DALVEK_DRIVE_C", folder.c_str(), 1);
+    setenv("DALVEK_DRIVE_D", (kRoot / "drive").c_str(), 1);
+    unsetenv("DALVEK_INPUT_SCRIPT");
+    platform_add_pump_hook(pilot_pump);
+    char program[] = "vorn";
+    char cheats[] = "-cheatsallowed";
+    char* argv[] = {program, cheats, nullptr};
+    run_vorn(2, argv);
+}
+
+}  // namespace
+
+TEST(WholeOperation, ANewSurgeonOperatesTheFirstPatientAndTheSameScriptPlaysTheSameTwice) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path pilot_folder = kRoot / "pilot";
+    prepare_data_drive(kRoot / "drive");
+    prepare_game_folder(pilot_folder);
+    std::filesystem::remove(kRoot / "script.txt");
+    EXPECT_EXIT(play_with_the_pilot(pilot_folder), testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(std::filesystem::exists(kRoot / "script.txt"));
+    std::string story = read_file(kRoot / "pilot.txt");
+    ASSERT_NE(story.find("placed Idea"), std::string::npos) << story;
+
+    // Twice on the same script, side by side: the same frames and files.
+    const std::filesystem::path runs[2] = {kRoot / "first", kRoot / "second"};
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        prepare_game_folder(runs[i]);
+        children[i] = start_replay(runs[i], kRoot / "script.txt");
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(finish_replay(children[i]), 0) << read_file(runs[i] / "output.txt");
+    std::vector<std::string> first = frames_of(runs[0]), second = frames_of(runs[1]);
+    EXPECT_GT(first.size(), 20u);
+    EXPECT_EQ(first.size(), second.size());
+    std::vector<std::string> pilots = frames_of(pilot_folder);
+    EXPECT_EQ(pilots.size(), first.size());
+    for (size_t i = 0; i < first.size() && i < second.size() && i < pilots.size(); ++i) {
+        EXPECT_TRUE(first[i] == second[i]) << "frame " << i + 1;
+        EXPECT_TRUE(first[i] == pilots[i]) << "frame " << i + 1;
+    }
+    for (const char* file : {"albo.dat", "hiscore.dat"}) {
+        std::string pilots = read_file(pilot_folder / file);
+        EXPECT_FALSE(pilots.empty()) << file;
+        EXPECT_EQ(read_file(runs[0] / file), pilots) << file;
+        EXPECT_EQ(read_file(runs[1] / file), pilots) << file;
+    }
+
+    // What the files hold: the surgeon's survival and fee, and the hall of
+    // fame's new entry.
+    dos_map_drive(3, runs[1].string());
+    dos_set_drive(3);
+    g_current_surgeon = -1;
+    load_register();
+    int slot = -1;
+    for (int s = 0; s < kRegisterSlots; ++s)
+        if (g_surgeons[s].in_use && std::string(g_surgeons[s].name) == kSurgeon) slot = s;
+    ASSERT_GE(slot, 0);
+    const SurgeonRecord& s = g_surgeons[slot];
+    EXPECT_EQ(s.operated, 1);
+    EXPECT_EQ(s.survived, 1);
+    EXPECT_EQ(s.died, 0);
+    EXPECT_EQ(s.status[1], kPatientSurvived);
+    EXPECT_GT(s.money, 0);
+    int rows = load_hall_of_fame();
+    EXPECT_GE(rows, 1);
+    bool listed = false;
+    for (int i = 0; i < rows; ++i)
+        listed = listed || (std::string(g_hall_of_fame[i].name) == kSurgeon && g_hall_of_fame[i].money == s.money);
+    EXPECT_TRUE(listed);
+}
