@@ -42,6 +42,7 @@
 #include "platform/dos_files.h"
 #include "platform/frame_capture.h"
 #include "platform/timer.h"
+#include "platform/vga_screen.h"
 #include "tests/game/world/street_pilot.h"
 
 namespace {
@@ -98,6 +99,9 @@ struct Pilot : Driver {
     int map_step = 0;
     int placed = 0;
     Point still_at{};
+    uint64_t lab_seen_us = 0;
+    uint64_t pressed_us = 0;
+    bool monitor_seen = false;  // a monitor screen's buttons were on the screen
     uint64_t still_since_us = 0;
     std::vector<std::string> notes;
     std::vector<ScriptEvent> record;  // every event handed to the script
@@ -179,6 +183,8 @@ void capture() { g_pilot->events.push_back({now_us(), ScriptEvent::kCapture, 0, 
 bool click_lab_object(int32_t tag) {
     Pilot& p = *g_pilot;
     if (p.button_down) {
+        // Held over a few frames, so that a pass of the frame loop sees it.
+        if (now_us() - p.pressed_us < 150 * kMs) return false;
         action_button(false);
         return true;
     }
@@ -192,6 +198,7 @@ bool click_lab_object(int32_t tag) {
     if (g_turn_speed != 0.0f) return false;
     mouse(sx, sy);
     action_button(true);
+    p.pressed_us = now_us();
     return false;
 }
 
@@ -426,7 +433,8 @@ void pilot_pass() {
             ++p.placed;
             p.note("placed Idea " + std::to_string(p.idea) + ", " + std::to_string(p.placed) + " of " +
                    std::to_string(g_idea_count));
-            capture();
+            // The stand a little later, with the Idea's picture on it.
+            schedule("at 600 capture\n");
             enter(p.placed == g_idea_count ? Phase::kOutcome : Phase::kToTheWayOut);
             break;
         }
@@ -511,8 +519,11 @@ void pilot_pass() {
         break;
     case Phase::kOutcome:
         // The end picture, the film, the register saved, the next play
-        // cycle: a key now and then until the laboratory is back.
+        // cycle: a key now and then until the laboratory is back, which is
+        // looked at a little later (its view is set up by then).
         if (in_the_laboratory() && p.map_step > 0) {
+            if (p.lab_seen_us == 0) p.lab_seen_us = now_us();
+            if (now_us() - p.lab_seen_us < 1500 * kMs) break;
             capture();
             enter(Phase::kToTheHallOfFame);
             break;
@@ -529,6 +540,7 @@ void pilot_pass() {
         break;
     case Phase::kHallOfFame:
         if (!in_the_laboratory()) break;
+        if (!p.monitor_seen) fail("the hall of fame did not open");
         // Esc and yes, then a key for the credits' last picture.
         schedule("at 500 tap ESC\nat 1500 tap Y\nat 14000 capture\nat 15000 tap ENTER\nat 20000 tap ENTER\n");
         enter(Phase::kQuitting);
@@ -561,9 +573,21 @@ std::string script_line(const ScriptEvent& e) {
     }
 }
 
+// A monitor screen (register, patients, hall of fame) is up: its buttons
+// fill the bottom band, where the laboratory's full view leaves black.
+bool monitor_buttons_shown() {
+    const uint8_t* screen = vga_page_pixels(vga_display_page());
+    if (screen == nullptr || vga_width() < 640 || vga_height() < 480) return false;
+    const uint8_t* row = screen + 445 * vga_width();
+    for (int x = 1; x < 640; ++x)
+        if (row[x] != row[0]) return true;
+    return false;
+}
+
 void pilot_pump() {
     Pilot& p = *g_pilot;
     if (p.phase == Phase::kDone) return;
+    if (p.phase == Phase::kHallOfFame && monitor_buttons_shown()) p.monitor_seen = true;
     // A pass about every frame (3 ticks); the tick count starts again with
     // every play cycle, the clock does not.
     if (now_us() - p.last_pass_us < 42 * kMs || !test_mode_script_done()) return;
@@ -710,7 +734,7 @@ TEST(WholeOperation, ANewSurgeonOperatesTheFirstPatientAndTheSameScriptPlaysTheS
     prepare_data_drive(kRoot / "drive");
     prepare_game_folder(pilot_folder);
     std::filesystem::remove(kRoot / "script.txt");
-    EXPECT_EXIT(play_with_the_pilot(pilot_folder), testing::ExitedWithCode(0), "");
+    ASSERT_EXIT(play_with_the_pilot(pilot_folder), testing::ExitedWithCode(0), "");
     ASSERT_TRUE(std::filesystem::exists(kRoot / "script.txt"));
     std::string story = read_file(kRoot / "pilot.txt");
     ASSERT_NE(story.find("placed Idea"), std::string::npos) << story;
