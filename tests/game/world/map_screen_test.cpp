@@ -15,6 +15,7 @@
 #include "game/world/city_layout.h"
 #include "game/world/idea_agents.h"
 #include "game/world/inventory.h"
+#include "game/world/monsters.h"
 #include "kits/graphics/gfx_pages.h"
 #include "platform/frame_capture.h"
 #include "tests/game/world/operation_screen.h"
@@ -263,30 +264,95 @@ TEST_F(MapScreenTest, TheCheatsMoveReadsTheMapPageNotWhatIsDrawnOverIt) {
     EXPECT_EQ(map_ground_under(wx() + rect[0], wy() + rect[1]), 0);
 }
 
-TEST_F(MapScreenTest, WanderingIdeasShowAsDotsOverTheMap) {
+TEST_F(MapScreenTest, WanderingIdeasAndMonstersShowAsDotsOverTheMap) {
     const QuarterRecord* q = g_city->quarters[1][0];
     float x = 0.5f * (q->bounds[0] + q->bounds[2]), z = 0.5f * (q->bounds[1] + q->bounds[3]);
     int mx = 0, my = 0;
     world_to_map(g_map_scales.city, x, z, &mx, &my);
     struct Case {
+        bool monster;
         int32_t state;
         bool dot;
     };
-    const Case cases[] = {{kAgentWandering, true}, {kAgentAppearing, true}, {kAgentVanishing, false}, {kAgentFree, false}};
+    const Case cases[] = {
+        {false, kAgentWandering, true},     {false, kAgentAppearing, true},   {false, kAgentVanishing, false},
+        {false, kAgentFree, false},         {true, kMonsterChasing, true},    {true, kMonsterAppearing, true},
+        {true, kMonsterVanishing, false},   {true, kMonsterFree, false},
+    };
     for (const Case& c : cases) {
         g_idea_agents[3] = IdeaAgent{};
-        g_idea_agents[3].state = c.state;
-        g_idea_agents[3].position[0] = x;
-        g_idea_agents[3].position[2] = z;
+        g_monsters[1] = Monster{};
+        g_monsters[1].kind = 1;
+        float* at = c.monster ? g_monsters[1].position : g_idea_agents[3].position;
+        if (c.monster) g_monsters[1].state = c.state;
+        else g_idea_agents[3].state = c.state;
+        at[0] = x;
+        at[2] = z;
         draw_map_page();
         show_map_page();
         draw_agent_dots();
-        // A circle of 2 world units: 4 pixels at the practice city's scale.
-        EXPECT_EQ(pixel(wx() + mx, wy() + my) == colour(kColourCyan), c.dot) << c.state;
-        EXPECT_EQ(pixel(wx() + mx + 3, wy() + my) == colour(kColourCyan), c.dot) << c.state;
-        EXPECT_NE(pixel(wx() + mx + 6, wy() + my), colour(kColourCyan)) << c.state;
+        draw_monster_dots();
+        // Ideas a circle of 2 world units in colour 3 (4 pixels at the
+        // practice city's scale), monsters of 1.5 in colour 0 (3 pixels).
+        int dot = colour(c.monster ? kColourBlack : kColourCyan);
+        int reach = c.monster ? 2 : 3;
+        EXPECT_EQ(pixel(wx() + mx, wy() + my) == dot, c.dot) << c.monster << " " << c.state;
+        EXPECT_EQ(pixel(wx() + mx + reach, wy() + my) == dot, c.dot) << c.monster << " " << c.state;
+        EXPECT_NE(pixel(wx() + mx + 6, wy() + my), dot) << c.monster << " " << c.state;
     }
     g_idea_agents[3] = IdeaAgent{};
+    g_monsters[1] = Monster{};
+}
+
+TEST_F(MapScreenTest, ThePlayersMarkerHasItsWordsAndAnArrowAlongTheHeadingOnlyInTheStreets) {
+    const QuarterRecord* q = g_city->quarters[0][1];
+    float x = 0.5f * (q->bounds[0] + q->bounds[2]), z = 0.5f * (q->bounds[1] + q->bounds[3]);
+    int mx = 0, my = 0;
+    world_to_map(g_map_scales.city, x, z, &mx, &my);
+    const int px = wx() + mx, py = wy() + my;
+    auto red = [](int sx, int sy) { return pixel(sx, sy) == colour(kColourRed); };
+    struct Case {
+        int16_t from_city;
+        int heading;     // degrees, 0 along +x, 90 up the screen
+        int tip_x, tip_y;  // 6 pixels ahead, inside the arrow's tip
+    };
+    const Case cases[] = {{1, 0, 6, 0}, {1, 90, 0, -6}, {1, 180, -6, 0}, {0, 90, 0, -6}};
+    for (const Case& c : cases) {
+        g_map_visit = MapVisit{};
+        g_map_visit.player_x = x;
+        g_map_visit.player_z = z;
+        g_map_visit.heading = c.heading;
+        g_map_visit.from_city = c.from_city;
+        draw_map_page();
+        show_map_page();
+        EXPECT_FALSE(red(px + c.tip_x, py + c.tip_y)) << c.heading;
+        draw_player_marker();
+        // The circle of 2 world units: 4 pixels.
+        EXPECT_TRUE(red(px, py)) << c.heading;
+        EXPECT_TRUE(red(px + 3, py)) << c.heading;
+        EXPECT_EQ(red(px + c.tip_x, py + c.tip_y), c.from_city != 0) << c.heading;
+        // "YOU ARE" and, 7 pixels lower, "HERE !" just below it.
+        int first_line = 0, second_line = 0;
+        for (int sx = px - 40; sx <= px + 40; ++sx) {
+            for (int sy = py + 5; sy < py + 11; ++sy) first_line += red(sx, sy);
+            for (int sy = py + 12; sy < py + 18; ++sy) second_line += red(sx, sy);
+        }
+        EXPECT_GT(first_line, 35) << c.heading;
+        EXPECT_GT(second_line, 30) << c.heading;
+    }
+    // Zoomed into another quarter, the marker is not drawn.
+    g_map_visit.zoomed = 1;
+    g_map_visit.row = 1;
+    g_map_visit.column = 1;
+    draw_map_page();
+    show_map_page();
+    draw_player_marker();
+    int red_pixels = 0;
+    const LayoutRect& w = g_panel_layout.view_window;
+    for (int sy = w.y; sy < w.y + w.height; ++sy)
+        for (int sx = w.x; sx < w.x + w.width; ++sx) red_pixels += red(sx, sy);
+    EXPECT_EQ(red_pixels, 0);
+    g_map_visit = MapVisit{};
 }
 
 TEST_F(MapScreenTest, AVisitCostsOneChargeBlinksZoomsAndMovesThePlayerOnlyInCheatMode) {
