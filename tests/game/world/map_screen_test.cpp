@@ -10,11 +10,14 @@
 #include "engine/core/rw_camera.h"
 #include "game/world/engine_start.h"
 #include "game/career/patients.h"
+#include "game/screen/input.h"
 #include "game/screen/offscreen_pages.h"
 #include "game/world/apartments.h"
 #include "game/world/city_layout.h"
 #include "game/world/idea_agents.h"
+#include "game/world/frame_loop.h"
 #include "game/world/inventory.h"
+#include "game/world/motion.h"
 #include "game/world/monsters.h"
 #include "kits/graphics/gfx_pages.h"
 #include "platform/frame_capture.h"
@@ -467,6 +470,48 @@ TEST_F(MapScreenTest, TheCheatsMoveLandsOnOpenGroundFromTheStreetsOnly) {
         run_map_screen(&x, &z);
         EXPECT_FLOAT_EQ(x, c.moved ? want_x : start_x) << c.cheat << " " << c.mode << " " << c.x;
         EXPECT_FLOAT_EQ(z, c.moved ? want_z : start_z) << c.cheat << " " << c.mode << " " << c.x;
+    }
+}
+
+// Tab from the 3D view: the map opens in display mode 0 outside the
+// laboratory; from an apartment the player's place stays as it was.
+TEST_F(MapScreenTest, TabFromTheViewOpensTheMapOnlyInDisplayModeZeroOutsideTheLaboratory) {
+    struct Case {
+        int display_mode;
+        int16_t in_laboratory;
+        bool opens;
+    };
+    const Case cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}};
+    for (const Case& c : cases) {
+        g_display_mode = c.display_mode;
+        g_in_laboratory = c.in_laboratory;
+        g_game_mode = kGameModeRooms;
+        g_scan_charges = 2;
+        g_city_return_position[0] = g_city->quarters[0][0]->start_x;
+        g_city_return_position[2] = g_city->quarters[0][0]->start_z;
+        g_last_camera_x = 3.5f;
+        g_last_camera_z = -2.25f;
+        int32_t mode_during = -2;
+        static int32_t* seen;
+        seen = &mode_during;
+        auto watch = [] {
+            if (g_game_mode == kGameModeMapScreen) *seen = g_mode_under_overlay;
+        };
+        platform_add_pump_hook(watch);
+        Script script;
+        script.at = 400;
+        script.tap(kScanTab);
+        script.load();
+        handle_cycle_key(kKeyTab);
+        platform_remove_pump_hook(watch);
+        EXPECT_EQ(g_scan_charges, c.opens ? 1 : 2) << c.display_mode << " " << c.in_laboratory;
+        EXPECT_EQ(mode_during, c.opens ? kGameModeRooms : -2) << c.display_mode << " " << c.in_laboratory;
+        EXPECT_EQ(g_mode_under_overlay, -1);
+        EXPECT_EQ(g_game_mode, kGameModeRooms);
+        EXPECT_FLOAT_EQ(g_last_camera_x, 3.5f);
+        EXPECT_FLOAT_EQ(g_last_camera_z, -2.25f);
+        // What the map did not read goes by.
+        while (!test_mode_script_done()) platform_idle();
     }
 }
 
