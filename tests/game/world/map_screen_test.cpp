@@ -282,10 +282,12 @@ TEST_F(MapScreenTest, WanderingIdeasAndMonstersShowAsDotsOverTheMap) {
         {false, kAgentFree, false},         {true, kMonsterChasing, true},    {true, kMonsterAppearing, true},
         {true, kMonsterVanishing, false},   {true, kMonsterFree, false},
     };
+    // The slot keeps its body (the play cycle frees it); only its state
+    // and place change here.
+    const Monster kept = g_monsters[1];
     for (const Case& c : cases) {
         g_idea_agents[3] = IdeaAgent{};
-        g_monsters[1] = Monster{};
-        g_monsters[1].kind = 1;
+        g_monsters[1] = kept;
         float* at = c.monster ? g_monsters[1].position : g_idea_agents[3].position;
         if (c.monster) g_monsters[1].state = c.state;
         else g_idea_agents[3].state = c.state;
@@ -304,7 +306,7 @@ TEST_F(MapScreenTest, WanderingIdeasAndMonstersShowAsDotsOverTheMap) {
         EXPECT_NE(pixel(wx() + mx + 6, wy() + my), dot) << c.monster << " " << c.state;
     }
     g_idea_agents[3] = IdeaAgent{};
-    g_monsters[1] = Monster{};
+    g_monsters[1] = kept;
 }
 
 TEST_F(MapScreenTest, ThePlayersMarkerHasItsWordsAndAnArrowAlongTheHeadingOnlyInTheStreets) {
