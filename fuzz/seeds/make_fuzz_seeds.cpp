@@ -326,6 +326,7 @@ void archives_and_members() {
         seed("catalogues", "city" + std::to_string(city), join(parts));
     }
     seed("idea_templates", "IDEE.INF", member(sup, "IDEE.INF"));
+    for (const char* name : {"RAGNO.RWV", "SERPE.RWV", "LIBEL.RWV"}) seed("frame_list", name, member(sup, name));
 
     for (const char* diff : {"DIFF-1.CFG", "DIFF0.CFG", "DIFF7.CFG", "DIFF45.CFG"})
         seed("operation_config", diff, join({member(paz, "PAZIENTI.INF"), member(paz, diff)}));
