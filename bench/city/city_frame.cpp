@@ -1,9 +1,10 @@
 // The city of city_scene.h drawn by the engine through the display driver,
 // frame by frame as the game draws: invalidate, begin the update, clear,
 // render the scene, end the update, show. Prints the median and fastest
-// frame.
+// frame. --digest also draws the frames again, untimed, and prints a digest
+// of each one's pixels, so that two builds can be checked to draw the same.
 //
-//   bench_city [n] [--frames F] [--capture file.png [--at frame]]
+//   bench_city [n] [--frames F] [--capture file.png [--at frame]] [--digest]
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -59,7 +60,7 @@ void add_quads(Clump* clump, const std::vector<city::Quad>& quads, Material* mat
 int main(int argc, char** argv) {
     city::Options options;
     if (!city::parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: bench_city [n] [--frames F] [--capture file.png [--at frame]]\n");
+        std::fprintf(stderr, "usage: bench_city [n] [--frames F] [--capture file.png [--at frame]] [--digest]\n");
         return 2;
     }
     const int n = options.n;
@@ -134,6 +135,16 @@ int main(int argc, char** argv) {
         if (!frame_capture_write_png(options.capture)) std::fprintf(stderr, "no capture written\n");
     }
     city::report("dalvek", n, ms);
+    if (options.digest) {
+        // FNV-1a over the shown page, frame by frame.
+        for (int f = 0; f < options.frames; ++f) {
+            frame(f);
+            const uint8_t* pixels = vga_page_pixels(vga_display_page());
+            uint64_t hash = 14695981039346656037u;
+            for (int i = 0; i < vga_width() * vga_height(); ++i) hash = (hash ^ pixels[i]) * 1099511628211u;
+            std::printf("frame %d %016llx\n", f, static_cast<unsigned long long>(hash));
+        }
+    }
 
     RwDestroyScene(scene);
     RwReleaseMaterial(material);

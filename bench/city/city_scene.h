@@ -92,6 +92,7 @@ struct Options {
     int frames = 315;   // about one whole turn
     const char* capture = nullptr;
     int capture_frame = 0;   // the frame --capture takes
+    bool digest = false;     // --digest: a digest of every frame's pixels
 };
 
 inline bool parse(int argc, char** argv, Options* o) {
@@ -99,6 +100,7 @@ inline bool parse(int argc, char** argv, Options* o) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) o->frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--capture") && i + 1 < argc) o->capture = argv[++i];
         else if (!std::strcmp(argv[i], "--at") && i + 1 < argc) o->capture_frame = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--digest")) o->digest = true;
         else if (argv[i][0] != '-') o->n = std::atoi(argv[i]);
         else return false;
     }
