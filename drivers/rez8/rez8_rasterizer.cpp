@@ -6,7 +6,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "drivers/rez8/rez8_driver.h"
 #include "drivers/rez8/rez8_palette.h"
@@ -38,6 +43,16 @@ constexpr double kSmallTexels = 16384.0;
 // Four lanes of the perspective divide.
 using Floats = float __attribute__((vector_size(16)));
 using Ints = int32_t __attribute__((vector_size(16)));
+using Words = uint32_t __attribute__((vector_size(16)));
+
+// Bit k set where lane k of a comparison's result is true.
+int lane_bits(Ints lanes) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(lanes)));
+#else
+    return (lanes[0] & 1) | (lanes[1] & 2) | (lanes[2] & 4) | (lanes[3] & 8);
+#endif
+}
 
 // ceil(n / d) for d > 0.
 int64_t ceil_div(int64_t n, int64_t d) {
@@ -268,16 +283,17 @@ struct Spanner {
             if constexpr (kDepth) return depth > depth_row[i];
             else return true;
         };
+        // A texel's colour at a shade.
+        auto texel_colour = [&](uint32_t texel, uint32_t at_shade) -> uint8_t {
+            if constexpr (kLit && kGouraud) return shade_tables[((at_shade >> 16) << 8) | texel];
+            else if constexpr (kLit) return lit_table[texel];
+            else return static_cast<uint8_t>(texel);
+        };
         auto put_texel = [&](int i, uint8_t texel) {
             uint8_t colour;
             if constexpr (kTexture) {
                 if (texel == 0) return;   // see-through
-                if constexpr (kLit) {
-                    if constexpr (kGouraud) colour = shade_tables[((shade >> 16) << 8) | texel];
-                    else colour = lit_table[texel];
-                } else {
-                    colour = texel;
-                }
+                colour = texel_colour(texel, shade);
             } else {
                 if constexpr (kGouraud) colour = shade_tables[((shade >> 16) << 8) | surface];
                 else colour = plain_colour;
@@ -295,6 +311,102 @@ struct Spanner {
         auto advance = [&] {
             if constexpr (kGouraud) shade += shade_step;
             if constexpr (kDepth) depth += depth_step;
+        };
+
+        // The single-precision road of a perspective span: u / z, v / z
+        // and 1 / z from their values at the span's start and their steps,
+        // four pixels at a time, each through the very operations it would
+        // take alone, so every texel is the same.
+        auto perspective_run = [&](auto packed) {
+            constexpr bool kPacked = decltype(packed)::value;
+            const float uw = static_cast<float>(start[kUValue]), vw = static_cast<float>(start[kVValue]);
+            const float w = static_cast<float>(start[kWValue]);
+            const float duw = static_cast<float>(step[kUValue]), dvw = static_cast<float>(step[kVValue]);
+            const float dw = static_cast<float>(step[kWValue]);
+            const int32_t row_bytes = static_cast<int32_t>(texel_stride);
+            const Ints stride = {row_bytes, row_bytes, row_bytes, row_bytes};
+            // The pixel numbers as floats; whole numbers this small step
+            // by 4 exactly.
+            Floats fi = {0.0f, 1.0f, 2.0f, 3.0f};
+            auto offsets = [&] {
+                const Floats z = 65536.0f / (w + fi * dw);
+                const Ints u = __builtin_convertvector((uw + fi * duw) * z, Ints);
+                const Ints v = __builtin_convertvector((vw + fi * dvw) * z, Ints);
+                if constexpr (kPacked) return (((v >> 16) & kTextureMask) << kTextureShift) + ((u >> 16) & kTextureMask);
+                else return ((v >> 16) & kTextureMask) * stride + ((u >> 16) & kTextureMask);
+            };
+            int i0 = 0;
+            if constexpr (kDepth && !kBlend) {
+                // Where every depth of the span fits a depth entry, four
+                // are tested at once: four hidden pixels cost one compare,
+                // four shown with solid texels two stores.
+                bool fits = depth_step > -(int64_t{1} << 33) && depth_step < (int64_t{1} << 33);
+                if (fits) {
+                    const int64_t last = depth + (count - 1) * depth_step;
+                    fits = last >= INT32_MIN && last <= INT32_MAX;
+                }
+                if (fits) {
+                    // Entries wrap as they step; the true values fit.
+                    const uint32_t d0 = static_cast<uint32_t>(depth), ds = static_cast<uint32_t>(depth_step);
+                    Words d = {d0, d0 + ds, d0 + 2 * ds, d0 + 3 * ds};
+                    const uint32_t ds4 = 4 * ds;
+                    for (; i0 + 4 <= count; i0 += 4, d += ds4, fi += 4.0f) {
+                        Ints held;
+                        std::memcpy(&held, depth_row + i0, sizeof held);
+                        const int shown = lane_bits(reinterpret_cast<Ints>(d) > held);
+                        if (shown == 0) {
+                            if constexpr (kGouraud) shade += 4 * shade_step;
+                            continue;
+                        }
+                        const Words offset = reinterpret_cast<Words>(offsets());
+                        const uint32_t t0 = texels[offset[0]], t1 = texels[offset[1]];
+                        const uint32_t t2 = texels[offset[2]], t3 = texels[offset[3]];
+                        uint8_t* const o = out + i0;
+                        if (shown == 15 && t0 * t1 * t2 * t3 != 0) {
+                            std::memcpy(depth_row + i0, &d, sizeof d);
+                            o[0] = texel_colour(t0, shade);
+                            o[1] = texel_colour(t1, shade + shade_step);
+                            o[2] = texel_colour(t2, shade + 2 * shade_step);
+                            o[3] = texel_colour(t3, shade + 3 * shade_step);
+                        } else {
+                            int32_t* const z = depth_row + i0;
+                            if ((shown & 1) && t0 != 0) {
+                                z[0] = static_cast<int32_t>(d[0]);
+                                o[0] = texel_colour(t0, shade);
+                            }
+                            if ((shown & 2) && t1 != 0) {
+                                z[1] = static_cast<int32_t>(d[1]);
+                                o[1] = texel_colour(t1, shade + shade_step);
+                            }
+                            if ((shown & 4) && t2 != 0) {
+                                z[2] = static_cast<int32_t>(d[2]);
+                                o[2] = texel_colour(t2, shade + 2 * shade_step);
+                            }
+                            if ((shown & 8) && t3 != 0) {
+                                z[3] = static_cast<int32_t>(d[3]);
+                                o[3] = texel_colour(t3, shade + 3 * shade_step);
+                            }
+                        }
+                        if constexpr (kGouraud) shade += 4 * shade_step;
+                    }
+                    depth += i0 * depth_step;
+                }
+            }
+            for (; i0 + 4 <= count; i0 += 4, fi += 4.0f) {
+                const Ints offset = offsets();
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) {
+                    if (visible(i0 + k)) put_texel(i0 + k, texels[offset[k]]);
+                    advance();
+                }
+            }
+            if (i0 < count) {
+                const Ints offset = offsets();
+                for (int k = 0; i0 + k < count; ++k) {
+                    if (visible(i0 + k)) put_texel(i0 + k, texels[offset[k]]);
+                    advance();
+                }
+            }
         };
 
         if constexpr (kTexture && kPerspective) {
@@ -321,41 +433,9 @@ struct Spanner {
                 }
             }
             if (fast) {
-                const float uw = static_cast<float>(start[kUValue]), vw = static_cast<float>(start[kVValue]);
-                const float w = static_cast<float>(start[kWValue]);
-                const float duw = static_cast<float>(step[kUValue]), dvw = static_cast<float>(step[kVValue]);
-                const float dw = static_cast<float>(step[kWValue]);
-                // Four pixels at a time, each through the very operations
-                // it would take alone, so every texel is the same.
-                const Floats lanes = {0.0f, 1.0f, 2.0f, 3.0f};
-                const Ints stride = {static_cast<int32_t>(texel_stride), static_cast<int32_t>(texel_stride),
-                                     static_cast<int32_t>(texel_stride), static_cast<int32_t>(texel_stride)};
-                const bool packed = texel_stride == kRez8TextureSize;
-                auto offsets = [&](int i0) {
-                    const Floats fi = static_cast<float>(i0) + lanes;
-                    const Floats z = 65536.0f / (w + fi * dw);
-                    const Ints u = __builtin_convertvector((uw + fi * duw) * z, Ints);
-                    const Ints v = __builtin_convertvector((vw + fi * dvw) * z, Ints);
-                    // Texture rows as wide as the texture are a shift apart.
-                    if (packed) return (((v >> 16) & kTextureMask) << kTextureShift) + ((u >> 16) & kTextureMask);
-                    return ((v >> 16) & kTextureMask) * stride + ((u >> 16) & kTextureMask);
-                };
-                int i0 = 0;
-                for (; i0 + 4 <= count; i0 += 4) {
-                    const Ints offset = offsets(i0);
-#pragma GCC unroll 4
-                    for (int k = 0; k < 4; ++k) {
-                        if (visible(i0 + k)) put_texel(i0 + k, texels[offset[k]]);
-                        advance();
-                    }
-                }
-                if (i0 < count) {
-                    const Ints offset = offsets(i0);
-                    for (int k = 0; i0 + k < count; ++k) {
-                        if (visible(i0 + k)) put_texel(i0 + k, texels[offset[k]]);
-                        advance();
-                    }
-                }
+                // Texture rows as wide as the texture are a shift apart.
+                if (texel_stride == kRez8TextureSize) perspective_run(std::true_type{});
+                else perspective_run(std::false_type{});
             } else {
                 double uw = start[kUValue], vw = start[kVValue], w = start[kWValue];
                 for (int i = 0; i < count; ++i) {
