@@ -50,6 +50,7 @@ Box viewport_box(const Camera* camera) {
 uint8_t* raster_row(const Raster* raster, int32_t y) { return raster->pixels + static_cast<ptrdiff_t>(y) * raster->stride; }
 
 int32_t create_camera(Camera* camera, int32_t width, int32_t height) {
+    rez8_finish_held();
     if (camera == nullptr || camera->raster == nullptr) return 0;
     Raster* raster = camera->raster;
     if (raster->pixels != nullptr) return raster->depth == 8 ? 1 : 0;   // drawing into the caller's pixels
@@ -77,6 +78,7 @@ int32_t create_camera(Camera* camera, int32_t width, int32_t height) {
 }
 
 void destroy_camera(Camera* camera) {
+    rez8_finish_held();
     if (camera == nullptr) return;
     if (g_rez8.camera == camera) g_rez8.camera = nullptr;
     std::free(camera->device_rows);
@@ -91,6 +93,7 @@ void destroy_camera(Camera* camera) {
 }
 
 void begin_update(Camera* camera, intptr_t) {
+    rez8_finish_held();
     g_rez8.camera = camera;
     g_rez8.region_open = false;
     g_rez8.region_drawn = false;
@@ -111,12 +114,14 @@ void begin_update(Camera* camera, intptr_t) {
 }
 
 void end_update(Camera* camera) {
+    rez8_finish_held();
     if (camera == g_rez8.camera) g_rez8.camera = nullptr;
     g_rez8.target = {};
     g_rez8.region_open = false;
 }
 
 void fill_rectangle(Camera* camera, const RwRect* rect) {
+    rez8_finish_held();
     if (camera == nullptr || rect == nullptr) return;
     Box area = intersect(box_of(*rect), viewport_box(camera));
     if (area.empty()) return;
@@ -127,6 +132,7 @@ void fill_rectangle(Camera* camera, const RwRect* rect) {
 }
 
 void copy_backdrop_tile(Camera* camera, const RwRect* source, int32_t x, int32_t y) {
+    rez8_finish_held();
     if (camera == nullptr || source == nullptr || !has_pixels(camera->backdrop)) return;
     const Raster* backdrop = camera->backdrop;
     // The tile cut to the backdrop, then its destination cut to the viewport.
@@ -173,6 +179,7 @@ bool ensure_depth(const Raster* raster) {
 // pixel beyond the right and bottom of its rectangle (whose size is the
 // difference of whole pixel positions), so the bounds do too.
 void begin_rectangle(const RwRect* rect) {
+    rez8_finish_held();
     const Rez8Target& t = g_rez8.target;
     if (rect == nullptr || g_rez8.camera == nullptr || t.pixels == nullptr) return;
     Box area = box_of(*rect);
@@ -196,6 +203,7 @@ void begin_rectangle(const RwRect* rect) {
 }
 
 void show_rectangle(Camera* camera, const RwRect* rect, int32_t) {
+    rez8_finish_held();
     if (rect == nullptr) return;
     if (rect->x == 0 && rect->y == 0 && rect->width == 0 && rect->height == 0) {
         if (g_rez8.show_open) rez8_cursor_drop();
@@ -223,6 +231,7 @@ void show_rectangle(Camera* camera, const RwRect* rect, int32_t) {
 }
 
 Raster* copy_camera_image(Camera* camera, Raster* raster) {
+    rez8_finish_held();
     if (camera == nullptr || !has_pixels(raster)) return nullptr;
     Box area = viewport_box(camera);
     area = intersect(area, {0, 0, raster->width, raster->height});

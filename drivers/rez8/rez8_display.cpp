@@ -85,6 +85,7 @@ void set_mode(int m) {
 }
 
 int32_t open_display(DeviceTable*, int32_t* status, int32_t count, DisplayOption* options) {
+    rez8_finish_held();
     int m = choose_mode(status, count, options);
     if (m < 0) return 0;
     set_mode(m);
@@ -99,8 +100,10 @@ int32_t probe_display(DeviceTable*, int32_t* status, int32_t count, DisplayOptio
 }
 
 void close_display(DeviceTable*) {
+    rez8_finish_held();
     rez8_cursor_stop();
     rez8_release_depth();
+    rez8_release_held();
     rez8_palette_release();
     g_rez8.camera = nullptr;
     g_rez8.display_open = false;
@@ -189,6 +192,7 @@ int32_t mouse_answer(void* buffer, int32_t size) {
 }
 
 int32_t control(int32_t code, int32_t index, void* buffer, int32_t size) {
+    rez8_finish_held();
     switch (code) {
     case kRez8ControlSetMode:
         if (index < 0 || index >= kModeCount) return 0;
@@ -248,6 +252,7 @@ int32_t control(int32_t code, int32_t index, void* buffer, int32_t size) {
 
 // Palette entries are 4 bytes: red, green, blue (0..255), unused.
 int32_t set_palette(int32_t first, int32_t count, const uint8_t* entries) {
+    rez8_finish_held();
     if (entries == nullptr || first < 0 || first > 255 || count < 1) return 0;
     count = std::min(count, 256 - first);
     uint8_t dac[768];
@@ -267,7 +272,10 @@ int32_t get_palette(int32_t first, int32_t count, uint8_t* entries) {
     return 1;
 }
 
-void palette_changed(Camera*) { rez8_palette_refresh(); }
+void palette_changed(Camera*) {
+    rez8_finish_held();
+    rez8_palette_refresh();
+}
 
 int32_t nearest_colour(const uint8_t* rgb) {
     if (rgb == nullptr) return 0;
@@ -296,6 +304,7 @@ void rez8_install_display(DeviceTable* table) {
     table->nearestColorIndex = nearest_colour;
     table->colorToDevice = colour_to_device;
     table->deviceToColor = device_to_colour;
+    table->holdDrawing = rez8_hold_drawing;
 }
 
 int32_t rez8_driver_init(DeviceTable* table) {

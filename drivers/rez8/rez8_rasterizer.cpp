@@ -215,7 +215,7 @@ void walk(const Rez8Target& target, const Prepared* v, int n, Spanner& spanner) 
     }
 }
 
-template <bool kGouraud, bool kTexture, bool kPerspective, bool kLit, bool kBlend, bool kDepth>
+template <bool kGouraud, bool kTexture, bool kPerspective, bool kLit, bool kBlend, bool kDepth, bool kTies>
 struct Spanner {
     const Rez8Target& target;
     const Rez8Style& style;
@@ -280,7 +280,8 @@ struct Spanner {
 
         // The depth test comes first: a hidden pixel costs no texel.
         auto visible = [&](int i) {
-            if constexpr (kDepth) return depth > depth_row[i];
+            if constexpr (kDepth && kTies) return depth >= depth_row[i] && depth != INT32_MIN;
+            else if constexpr (kDepth) return depth > depth_row[i];
             else return true;
         };
         // A texel's colour at a shade.
@@ -353,7 +354,14 @@ struct Spanner {
                     for (; i0 + 4 <= count; i0 += 4, d += ds4, fi += 4.0f) {
                         Ints held;
                         std::memcpy(&held, depth_row + i0, sizeof held);
-                        const int shown = lane_bits(reinterpret_cast<Ints>(d) > held);
+                        int shown;
+                        if constexpr (kTies) {
+                            const Ints nothing = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+                            const Ints lanes = reinterpret_cast<Ints>(d);
+                            shown = ~lane_bits((held > lanes) | (lanes == nothing)) & 15;
+                        } else {
+                            shown = lane_bits(reinterpret_cast<Ints>(d) > held);
+                        }
                         if (shown == 0) {
                             if constexpr (kGouraud) shade += 4 * shade_step;
                             continue;
@@ -472,20 +480,22 @@ using FillFn = void (*)(const Rez8Target&, const Prepared*, int, const Rez8Style
 template <size_t kFlags>
 void fill_with(const Rez8Target& target, const Prepared* v, int n, const Rez8Style& style, bool small_texels) {
     constexpr bool kGouraud = kFlags & 1, kTexture = kFlags & 2, kPerspective = kFlags & 4;
-    constexpr bool kLit = kFlags & 8, kBlend = kFlags & 16, kDepth = kFlags & 32;
+    constexpr bool kLit = kFlags & 8, kBlend = kFlags & 16, kDepth = kFlags & 32, kTies = kFlags & 64;
     const uint8_t* shades = rez8_shade_table(0);
     int level = std::clamp(style.flat_level, 0, kRez8ShadeLevels - 1);
-    Spanner<kGouraud, kTexture, kPerspective, kLit, kBlend, kDepth> spanner{
+    Spanner<kGouraud, kTexture, kPerspective, kLit, kBlend, kDepth, kTies> spanner{
         target, style, shades, shades + (level << 8), shades[(level << 8) | style.colour], small_texels};
     walk(target, v, n, spanner);
 }
 
-template <size_t... kFlags>
+template <size_t kAdded, size_t... kFlags>
 constexpr std::array<FillFn, sizeof...(kFlags)> make_fills(std::index_sequence<kFlags...>) {
-    return {&fill_with<kFlags>...};
+    return {&fill_with<kFlags | kAdded>...};
 }
 
-constexpr auto kFills = make_fills(std::make_index_sequence<64>());
+constexpr auto kFills = make_fills<0>(std::make_index_sequence<64>());
+// Depth-tested opaque fills where ties draw: by the first four flags.
+constexpr auto kTieFills = make_fills<32 | 64>(std::make_index_sequence<16>());
 
 bool in_range(const Rez8Vertex& v) {
     constexpr int32_t kLimit = kRez8CoordinateLimit * kOne;
@@ -574,7 +584,8 @@ void rez8_fill_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int
     if (textured && style.lit) flags |= 8;
     if (style.blend != nullptr) flags |= 16;
     if (style.depth_test && target.depth != nullptr) flags |= 32;
-    kFills[flags](target, prepared, count, style, small_texels);
+    if (style.depth_ties && (flags & 32) && !(flags & 16)) kTieFills[flags & 15](target, prepared, count, style, small_texels);
+    else kFills[flags](target, prepared, count, style, small_texels);
 }
 
 void rez8_draw_outline(const Rez8Target& target, const Rez8Vertex* vertices, int count, const Rez8Style& style) {

@@ -11,7 +11,8 @@
 // textures (texel 0 see-through) affine, or perspective-correct with a
 // divide at every pixel (four pixels at a time); see-through surfaces
 // through a blend table; an optional depth test against a depth buffer
-// (larger is nearer), made before the texel is fetched.
+// (larger is nearer), made before the texel is fetched, where ties can be
+// made to draw.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,11 @@ struct Rez8Style {
     bool perspective;         // textures: perspective-correct
     const uint8_t* blend;     // blend table (see-through), or null
     bool depth_test;          // draw only nearer than the depth buffer
+    // With the depth test, opaque: draw also where as near as the depth
+    // buffer (never at "nothing drawn", INT32_MIN). Opaque polygons drawn
+    // in reverse order this way leave every pixel and depth as drawn in
+    // order without it: the first of the nearest wins either way.
+    bool depth_ties;
 };
 
 // Coordinates beyond this many pixels from the viewport's corner are not

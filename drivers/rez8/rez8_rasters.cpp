@@ -93,6 +93,7 @@ uint8_t opaque_index(uint32_t packed, OpaqueMatch* last) {
 }
 
 Raster* convert_raster(Raster* source, Raster* destination, int32_t flags) {
+    rez8_finish_held();
     if (source == nullptr || destination == nullptr) return nullptr;
     int32_t width = std::max(source->width, 0), height = std::max(source->height, 0);
     if (width > 0 && height > 0 && (source->pixels == nullptr || source->stride <= 0)) return nullptr;
@@ -150,6 +151,7 @@ Raster* convert_raster(Raster* source, Raster* destination, int32_t flags) {
 int32_t read_device_raster(void*, int32_t, Raster*) { return 0; }
 
 void destroy_device_raster(Raster* raster) {
+    rez8_finish_held();
     if (raster == nullptr) return;
     std::free(raster->pixels);
     raster->pixels = nullptr;

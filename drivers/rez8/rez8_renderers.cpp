@@ -3,7 +3,9 @@
 // see-through solid (14, 15), textured (20, 21), see-through textured (22,
 // 23); odd kinds shade per vertex, even kinds per facet. The plain set draws
 // in the order it is called; the sorted set draws only inside the current
-// rectangles and only where nothing nearer was drawn by it.
+// rectangles and only where nothing nearer was drawn by it; while the engine
+// lets it, it holds its opaque polygons back and draws them last first
+// (rez8_held.cpp).
 //
 // Textures: the lit mode shades the texels, the foreshorten mode makes them
 // perspective-correct (under perspective projection), else they are mapped
@@ -66,6 +68,10 @@ int32_t render(Polygon* polygon, int32_t) {
         const Vertex* v = polygon->vertices[i];
         vertices[i] = {v->screen_x, v->screen_y, v->shade[0], v->u, v->v, v->camera_position.z, v->depth};
     }
+    if constexpr (kSorted && shape_of(kKind) == Shape::kSolid) {
+        if (rez8_hold_polygon(*target, vertices, count, style)) return 0;
+    }
+    rez8_finish_held();
     // Immediate-mode lines come to the renderer of their material's kind as
     // two-vertex polygons, whatever the kind.
     if constexpr (shape_of(kKind) == Shape::kPoints) rez8_draw_points(*target, vertices, count, style);

@@ -50,3 +50,15 @@ void rez8_install_transform(DeviceTable* table);
 const Rez8Target* rez8_sorted_target();
 // Drops the depth buffer (display close).
 void rez8_release_depth();
+
+// Held drawing (rez8_held.cpp). Holds a polygon of the sorted renderers
+// when drawing is held and the polygon may be drawn later; false when it
+// must be drawn now, after what is held.
+bool rez8_hold_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int count, const Rez8Style& style);
+// Draws what is held. Every operation that draws, reads the raster or
+// changes what drawing depends on calls it first.
+void rez8_finish_held();
+// The engine's holdDrawing.
+void rez8_hold_drawing(int32_t on);
+// Frees the store, dropping what is held (display close).
+void rez8_release_held();

@@ -424,7 +424,12 @@ int32_t RwDrawClump(Clump* clump) {
             RwSetPipelineDrawOperation(nullptr);
             state.clip_operation = RwGetClipOperation(RwGetProjector(camera), code);
         }
+        // The callback may look at or draw into the raster itself: what the
+        // device held back is drawn first, and nothing is held meanwhile.
+        const bool held = RwGetSceneWalk() && device().holdDrawing;
+        if (held) device().holdDrawing(0);
         clump->render_callback(clump);
+        if (held && RwGetSceneWalk()) device().holdDrawing(1);
     } else {
         draw_polygons(clump, code, set, rect);
     }

@@ -81,6 +81,13 @@ struct DeviceTable {
     void (*closeDisplay)(DeviceTable* table);                                          // 159
     // mode 1: the run lies inside the view; 2: set clip codes
     void (*transformVertices)(Vertex* vertices, int32_t count, Matrix* matrix, Camera* camera, int32_t mode);  // 160
+
+    // Beyond the slots, optional: on (1) while the scene-walk flag is on
+    // and no render callback runs, the driver may hold back the polygons of
+    // its sorted renderers and draw them later, in any order that leaves
+    // the same pixels; off (0) draws what it holds at once. Nothing outside
+    // the driver looks at the raster while drawing is held.
+    void (*holdDrawing)(int32_t on);
 };
 
 // A driver's init: completes the defaulted table; nonzero on success.

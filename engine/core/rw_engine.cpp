@@ -186,6 +186,13 @@ void RwSetEngineParameters(int32_t value) {
     g_instance.trace = value;
 }
 
-void RwSetSceneWalk() { g_scene_walk = 1; }
-void RwClearSceneWalk() { g_scene_walk = 0; }
+void RwSetSceneWalk() {
+    g_scene_walk = 1;
+    if (g_instance.device.holdDrawing) g_instance.device.holdDrawing(1);
+}
+
+void RwClearSceneWalk() {
+    g_scene_walk = 0;
+    if (g_instance.device.holdDrawing) g_instance.device.holdDrawing(0);
+}
 int32_t RwGetSceneWalk() { return g_scene_walk; }

@@ -48,7 +48,8 @@ int32_t RwGetTraceMode();
 // Parameter words 1, 2, 3 and the trace word at once.
 void RwSetEngineParameters(int32_t value);
 
-// Scene-walk flag: 1 while a scene is rendered or picked.
+// Scene-walk flag: 1 while a scene is rendered or picked. The device may
+// hold back sorted drawing while it is on (DeviceTable::holdDrawing).
 void RwSetSceneWalk();
 void RwClearSceneWalk();
 int32_t RwGetSceneWalk();
