@@ -75,6 +75,7 @@ int64_t floor_div(int64_t n, int64_t d) {
 // kept as quotient and remainder, so that stepping gives exactly what a
 // fresh division would: an edge shared by two polygons crosses every row
 // at the same column in both.
+template <unsigned kUsed>
 struct EdgeWalk {
     Crossing c;
     int64_t divisor, remainder;   // n = column x divisor - remainder, 0 <= remainder < divisor
@@ -96,7 +97,9 @@ struct EdgeWalk {
         double row_t = static_cast<double>(kOne) / static_cast<double>(dy);
         c.x = (static_cast<double>(p.x) + t * static_cast<double>(dx)) / kOne;
         x_step = static_cast<double>(dx) / static_cast<double>(dy);
+#pragma GCC unroll 8
         for (int k = 0; k < kValues; ++k) {
+            if (!(kUsed & (1u << k))) continue;
             c.a[k] = p.a[k] + t * (q.a[k] - p.a[k]);
             a_step[k] = row_t * (q.a[k] - p.a[k]);
         }
@@ -110,7 +113,9 @@ struct EdgeWalk {
             ++c.column;
         }
         c.x += x_step;
-        for (int k = 0; k < kValues; ++k) c.a[k] += a_step[k];
+#pragma GCC unroll 8
+        for (int k = 0; k < kValues; ++k)
+            if (kUsed & (1u << k)) c.a[k] += a_step[k];
     }
 };
 
@@ -124,13 +129,19 @@ void fill_empty(int32_t* from, int32_t* to) {
 // Makes the depths of viewport row y, columns [c0, c1), valid: columns not
 // drawn over yet in this region start as "nothing drawn". The valid columns
 // of a row stay one run, the hull of what was drawn there.
-void ready_depth(const Rez8Target& target, int32_t y, int32_t c0, int32_t c1) {
+void widen_depth(const Rez8Target& target, ptrdiff_t ry, int32_t x0, int32_t x1);
+
+inline void ready_depth(const Rez8Target& target, int32_t y, int32_t c0, int32_t c1) {
     if (target.depth_lo == nullptr) return;
     const ptrdiff_t ry = target.origin_y + y;
+    const int32_t x0 = target.origin_x + c0, x1 = target.origin_x + c1;
+    if (x0 < target.depth_lo[ry] || x1 > target.depth_hi[ry]) widen_depth(target, ry, x0, x1);
+}
+
+// The rest of ready_depth: raster row ry, columns [x0, x1).
+void widen_depth(const Rez8Target& target, ptrdiff_t ry, int32_t x0, int32_t x1) {
     int32_t& lo = target.depth_lo[ry];
     int32_t& hi = target.depth_hi[ry];
-    const int32_t x0 = target.origin_x + c0, x1 = target.origin_x + c1;
-    if (x0 >= lo && x1 <= hi) return;
     int32_t* row = target.depth + ry * target.depth_stride;
     if (lo >= hi) {
         fill_empty(row + x0, row + x1);
@@ -177,7 +188,7 @@ void walk(const Rez8Target& target, const Prepared* v, int n, Spanner& spanner) 
     auto before = [n](int i) { return i == 0 ? n - 1 : i - 1; };
     int a = top, b = top;
     int a_edge = -1, b_edge = -1;   // the edges the walks are on
-    EdgeWalk ea, eb;
+    EdgeWalk<Spanner::kUsed> ea, eb;
     for (int32_t row = row0; row < row1; ++row) {
         int32_t centre = row * kOne + kHalf;
         // Each chain's edge is the one whose lower end lies below the centre.
@@ -217,6 +228,10 @@ void walk(const Rez8Target& target, const Prepared* v, int n, Spanner& spanner) 
 
 template <bool kGouraud, bool kTexture, bool kPerspective, bool kLit, bool kBlend, bool kDepth, bool kTies>
 struct Spanner {
+    // The interpolated values the spans read; the others are not stepped.
+    static constexpr unsigned kUsed = (kGouraud ? 1u << kShadeValue : 0) |
+                                      (kTexture ? 1u << kUValue | 1u << kVValue : 0) |
+                                      (kTexture && kPerspective ? 1u << kWValue : 0) | (kDepth ? 1u << kDepthValue : 0);
     const Rez8Target& target;
     const Rez8Style& style;
     const uint8_t* shades;      // the 32 shade tables, one after another
@@ -243,8 +258,10 @@ struct Spanner {
         double width = right.x - left.x;
         double inverse = width > 1e-9 ? 1.0 / width : 0.0;
         double offset = c0 + 0.5 - left.x;
-        double step[kValues], start[kValues];
+        double step[kValues] = {}, start[kValues] = {};
+#pragma GCC unroll 8
         for (int k = 0; k < kValues; ++k) {
+            if (!(kUsed & (1u << k))) continue;
             step[k] = (right.a[k] - left.a[k]) * inverse;
             start[k] = left.a[k] + offset * step[k];
         }
@@ -343,8 +360,9 @@ struct Spanner {
                 // four shown with solid texels two stores.
                 bool fits = depth_step > -(int64_t{1} << 33) && depth_step < (int64_t{1} << 33);
                 if (fits) {
+                    // Nor at "nothing drawn": the ends bound the rest.
                     const int64_t last = depth + (count - 1) * depth_step;
-                    fits = last >= INT32_MIN && last <= INT32_MAX;
+                    fits = last > INT32_MIN && last <= INT32_MAX;
                 }
                 if (fits) {
                     // Entries wrap as they step; the true values fit.
@@ -355,13 +373,8 @@ struct Spanner {
                         Ints held;
                         std::memcpy(&held, depth_row + i0, sizeof held);
                         int shown;
-                        if constexpr (kTies) {
-                            const Ints nothing = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-                            const Ints lanes = reinterpret_cast<Ints>(d);
-                            shown = ~lane_bits((held > lanes) | (lanes == nothing)) & 15;
-                        } else {
-                            shown = lane_bits(reinterpret_cast<Ints>(d) > held);
-                        }
+                        if constexpr (kTies) shown = lane_bits(held > reinterpret_cast<Ints>(d)) ^ 15;
+                        else shown = lane_bits(reinterpret_cast<Ints>(d) > held);
                         if (shown == 0) {
                             if constexpr (kGouraud) shade += 4 * shade_step;
                             continue;
