@@ -11,7 +11,13 @@
 // held before it touches the raster, the depth buffer, the palette or a
 // texture, and so does the engine whenever it stops holding (the end of a
 // sorted group or scene, a render callback).
+//
+// Drawn last first, most held polygons of a city lie behind what came
+// before: one whose nearest depth lies behind every depth where it may
+// draw would draw nothing, and is passed over without walking its rows.
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +42,20 @@ struct Held {
 };
 
 Held g_held;
+
+// Coarse depths of the held target's clip rectangle, in tiles of kTile x
+// kTile pixels from its top-left corner: each tile's farthest depth
+// ("nothing drawn" where any of it holds none), worked out when a test
+// needs it and forgotten where a polygon draws.
+constexpr int32_t kTileShift = 4, kTile = 1 << kTileShift;
+
+struct Tiles {
+    int32_t columns = 0, rows = 0, capacity = 0;
+    int32_t* farthest = nullptr;
+    bool* known = nullptr;
+};
+
+Tiles g_tiles;
 
 // Vertex depths up to here leave every span's depths inside the entries'
 // range: a span's depths stay within its polygon's corner depths but for
@@ -69,6 +89,108 @@ bool same_target(const Rez8Target& a, const Rez8Target& b) {
            a.depth == b.depth && a.depth_stride == b.depth_stride && a.depth_lo == b.depth_lo && a.depth_hi == b.depth_hi;
 }
 
+// Forgets every tile's depth, for the held target; false without room.
+bool reset_tiles(const Rez8Target& t) {
+    const int32_t columns = (t.clip_x1 - t.clip_x0 + kTile - 1) >> kTileShift;
+    const int32_t rows = (t.clip_y1 - t.clip_y0 + kTile - 1) >> kTileShift;
+    if (columns <= 0 || rows <= 0) return false;
+    if (columns * rows > g_tiles.capacity) {
+        auto* farthest = static_cast<int32_t*>(std::realloc(g_tiles.farthest, sizeof(int32_t) * columns * rows));
+        if (farthest != nullptr) g_tiles.farthest = farthest;
+        auto* known = static_cast<bool*>(std::realloc(g_tiles.known, sizeof(bool) * columns * rows));
+        if (known != nullptr) g_tiles.known = known;
+        if (farthest == nullptr || known == nullptr) return false;
+        g_tiles.capacity = columns * rows;
+    }
+    g_tiles.columns = columns;
+    g_tiles.rows = rows;
+    std::fill(g_tiles.known, g_tiles.known + columns * rows, false);
+    return true;
+}
+
+// The farthest depth of viewport pixels [x0, x1) x [y0, y1).
+int32_t farthest_depth(const Rez8Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int32_t rx0 = t.origin_x + x0, rx1 = t.origin_x + x1;
+    int32_t farthest = INT32_MAX;
+    for (int32_t y = y0; y < y1; ++y) {
+        const ptrdiff_t ry = t.origin_y + y;
+        if (t.depth_lo != nullptr && (t.depth_lo[ry] > rx0 || t.depth_hi[ry] < rx1)) return INT32_MIN;
+        const int32_t* row = t.depth + ry * t.depth_stride;
+        for (int32_t x = rx0; x < rx1; ++x) farthest = std::min(farthest, row[x]);
+    }
+    return farthest;
+}
+
+// The tiles that viewport pixels [x0, x1) x [y0, y1) (inside the clip
+// rectangle) touch.
+struct TileSpan {
+    int32_t tx0, ty0, tx1, ty1;
+};
+
+TileSpan tiles_of(const Rez8Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return {(x0 - t.clip_x0) >> kTileShift, (y0 - t.clip_y0) >> kTileShift, ((x1 - 1 - t.clip_x0) >> kTileShift) + 1,
+            ((y1 - 1 - t.clip_y0) >> kTileShift) + 1};
+}
+
+// A polygon's pixels with a margin, inside the clip rectangle; false when
+// none are.
+bool polygon_area(const Rez8Target& t, const Rez8Vertex* v, int count, int32_t* x0, int32_t* y0, int32_t* x1,
+                  int32_t* y1) {
+    int32_t min_x = v[0].x, max_x = v[0].x, min_y = v[0].y, max_y = v[0].y;
+    for (int i = 1; i < count; ++i) {
+        min_x = std::min(min_x, v[i].x);
+        max_x = std::max(max_x, v[i].x);
+        min_y = std::min(min_y, v[i].y);
+        max_y = std::max(max_y, v[i].y);
+    }
+    *x0 = std::max((min_x >> 16) - 1, t.clip_x0);
+    *y0 = std::max((min_y >> 16) - 1, t.clip_y0);
+    *x1 = std::min((max_x >> 16) + 2, t.clip_x1);
+    *y1 = std::min((max_y >> 16) + 2, t.clip_y1);
+    return *x0 < *x1 && *y0 < *y1;
+}
+
+// True when the polygon would draw nothing: every depth it could give lies
+// behind the farthest depth of each tile it may touch. Its pixels' depths
+// lie within its corners' but for rounding: depths below zero are drawn as
+// zero, and across a very narrow span the rounding of the edges' crossings
+// can move a depth by a small part of the polygon's depth range. The
+// margin covers both with room to spare.
+bool behind(const Rez8Target& t, const Rez8Vertex* v, int count) {
+    int32_t x0, y0, x1, y1;
+    if (!polygon_area(t, v, count, &x0, &y0, &x1, &y1)) return false;
+    int64_t nearest = v[0].depth, farthest = v[0].depth;
+    for (int i = 1; i < count; ++i) {
+        nearest = std::max<int64_t>(nearest, v[i].depth);
+        farthest = std::min<int64_t>(farthest, v[i].depth);
+    }
+    const int64_t bound = std::max<int64_t>(nearest, 0) + (nearest - farthest) / 64 + (x1 - x0) + 8;
+    const TileSpan span = tiles_of(t, x0, y0, x1, y1);
+    for (int32_t ty = span.ty0; ty < span.ty1; ++ty) {
+        for (int32_t tx = span.tx0; tx < span.tx1; ++tx) {
+            const int32_t k = ty * g_tiles.columns + tx;
+            if (!g_tiles.known[k]) {
+                const int32_t px = t.clip_x0 + (tx << kTileShift), py = t.clip_y0 + (ty << kTileShift);
+                g_tiles.farthest[k] =
+                    farthest_depth(t, px, py, std::min(px + kTile, t.clip_x1), std::min(py + kTile, t.clip_y1));
+                g_tiles.known[k] = true;
+            }
+            if (g_tiles.farthest[k] <= bound) return false;
+        }
+    }
+    return true;
+}
+
+// Forgets the depths of the tiles a polygon may have drawn on.
+void forget_tiles(const Rez8Target& t, const Rez8Vertex* v, int count) {
+    int32_t x0, y0, x1, y1;
+    if (!polygon_area(t, v, count, &x0, &y0, &x1, &y1)) return;
+    const TileSpan span = tiles_of(t, x0, y0, x1, y1);
+    for (int32_t ty = span.ty0; ty < span.ty1; ++ty)
+        std::fill(g_tiles.known + ty * g_tiles.columns + span.tx0, g_tiles.known + ty * g_tiles.columns + span.tx1,
+                  false);
+}
+
 }  // namespace
 
 bool rez8_hold_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int count, const Rez8Style& style) {
@@ -91,10 +213,14 @@ bool rez8_hold_polygon(const Rez8Target& target, const Rez8Vertex* vertices, int
 }
 
 void rez8_finish_held() {
+    const bool tiles = g_held.polygon_count > 1 && reset_tiles(g_held.target);
     // Counted down before drawing, so that nothing is drawn twice.
     while (g_held.polygon_count > 0) {
         const HeldPolygon& held = g_held.polygons[--g_held.polygon_count];
-        rez8_fill_polygon(g_held.target, g_held.vertices + held.first, held.count, held.style);
+        const Rez8Vertex* vertices = g_held.vertices + held.first;
+        if (tiles && behind(g_held.target, vertices, held.count)) continue;
+        rez8_fill_polygon(g_held.target, vertices, held.count, held.style);
+        if (tiles) forget_tiles(g_held.target, vertices, held.count);
     }
     g_held.vertex_count = 0;
 }
@@ -108,4 +234,7 @@ void rez8_release_held() {
     std::free(g_held.polygons);
     std::free(g_held.vertices);
     g_held = Held{};
+    std::free(g_tiles.farthest);
+    std::free(g_tiles.known);
+    g_tiles = Tiles{};
 }

@@ -256,3 +256,105 @@ TEST_F(Rez8RenderersTest, NothingIsDrawnOutsideACameraUpdate) {
     EXPECT_EQ(drawn(), 0);
     table_.beginCameraUpdate(&camera_->camera, 0);
 }
+
+TEST_F(Rez8RenderersTest, HeldPolygonsLeaveThePixelsOfDrawingInOrderThoughMostLieBehind) {
+    table_.endCameraUpdate(&camera_->camera);
+    camera_ = std::make_unique<TestCamera>(&table_, 240, 180, RwRect{6, 4, 220, 170});
+    ASSERT_TRUE(camera_->created);
+    table_.beginCameraUpdate(&camera_->camera, 0);
+    // A texture with see-through texels: holes must not hide what lies behind.
+    std::vector<uint8_t> texels(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) texels[y * 64 + x] = ((x >> 3) + (y >> 3)) % 3 == 0 ? 0 : 20 + ((x + y) & 7);
+    Raster raster{};
+    raster.pixels = texels.data();
+    raster.width = raster.height = raster.stride = 64;
+    raster.depth = 8;
+    Texture texture{};
+    texture.raster = &raster;
+    texture.frame_count = 1;
+    texture.frame_pixels = texels.data();
+
+    // Far first, as the scene walk hands a sorted group over: many small
+    // polygons on a few depth levels (flat ones meeting at equal depths,
+    // slanted ones crossing), then large near ones that hide most of them.
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    std::vector<Material> materials(400, material_);
+    materials.reserve(404);
+    std::vector<std::unique_ptr<TestPolygon>> polygons;
+    for (int i = 0; i < 400; ++i) {
+        Material& m = materials[i];
+        const bool near = i >= 360;
+        const int kinds[] = {12, 13, 20, 21};
+        m.render_kind = static_cast<uint32_t>(kinds[next(4)]);
+        int32_t rgb[3] = {next(65536), next(65536), next(65536)};
+        m.device_colour = table_.colorToDevice(rgb);
+        if (m.render_kind >= 20) {
+            m.texture = &texture;
+            m.mode_bits = kRwTextureLit | (next(2) ? kRwTextureForeshorten : 0);
+        }
+        const double size = near ? 40 + next(120) : 4 + next(30);
+        const double x = next(260) - 30, y = next(200) - 20;
+        const int32_t base = 0x1000000 + (i / 40 + next(3)) * 0x100000;
+        const int32_t slant = next(3) == 0 ? 0 : next(3) == 0 ? 0x400000 : 0x800;
+        auto depth = [&] { return slant == 0 ? base : base + next(2 * slant) - slant; };
+        const double skew = next(10) - 5.0;
+        polygons.push_back(std::make_unique<TestPolygon>(
+            std::initializer_list<Corner>{corner(x, y, next(32) << 16, 0, 0, depth()),
+                                          corner(x + size, y + skew, next(32) << 16, 3, 0, depth()),
+                                          corner(x + size - skew, y + size, next(32) << 16, 3, 2, depth()),
+                                          corner(x, y + size * 0.8, next(32) << 16, 0, 2, depth())},
+            &m));
+        polygons.back()->facet(next(32) << 16);
+    }
+    // A polygon under a later one at the same depth stays, in order.
+    for (const int32_t at_depth : {0x1400000, 0x3000000}) {
+        for (const double size : {30.0, 100.0}) {
+            const double x = 100 - size / 2, y = 80 - size / 2;
+            materials.push_back(material_);
+            materials.back().render_kind = 12;
+            int32_t rgb[3] = {0, size > 50 ? 65535 : 0, 65535};
+            materials.back().device_colour = table_.colorToDevice(rgb);
+            polygons.push_back(std::make_unique<TestPolygon>(
+                std::initializer_list<Corner>{corner(x, y, 20 << 16, 0, 0, at_depth),
+                                              corner(x + size, y, 20 << 16, 1, 0, at_depth),
+                                              corner(x + size, y + size, 20 << 16, 1, 1, at_depth),
+                                              corner(x, y + size, 20 << 16, 0, 1, at_depth)},
+                &materials.back()));
+            polygons.back()->facet(20 << 16);
+        }
+    }
+    ASSERT_EQ(materials.size(), polygons.size()) << "no material moved";
+    // Depths left over from other drawing lie nearer than all of it.
+    TestPolygon cover({corner(0, 0, 0, 0, 0, 0x7F000000), corner(220, 0, 0, 0, 0, 0x7F000000),
+                       corner(220, 170, 0, 0, 0, 0x7F000000), corner(0, 170, 0, 0, 0, 0x7F000000)},
+                      &material_);
+    auto picture = [&](bool hold) {
+        RwRect whole{0, 0, 220, 170};
+        table_.beginRectangle(&whole);
+        draw(12, cover, true);
+        table_.beginRectangle(&whole);
+        for (int y = 0; y < 170; ++y) std::memset(&camera_->pixel(6, 4 + y), 0, 220);
+        if (hold) table_.holdDrawing(1);
+        for (size_t i = 0; i < polygons.size(); ++i)
+            table_.renderPolygonSorted[materials[i].render_kind](polygons[i]->get(), 0);
+        if (hold) table_.holdDrawing(0);
+        std::vector<uint8_t> pixels;
+        for (int y = 0; y < 170; ++y)
+            for (int x = 0; x < 220; ++x) pixels.push_back(camera_->pixel(6 + x, 4 + y));
+        return pixels;
+    };
+    const std::vector<uint8_t> in_order = picture(false);
+    const std::vector<uint8_t> held = picture(true);
+    int differ = 0, background = 0;
+    for (size_t i = 0; i < in_order.size(); ++i) {
+        differ += in_order[i] != held[i];
+        background += in_order[i] == 0;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_LT(background, static_cast<int>(in_order.size()) / 4) << "the near polygons cover most of the view";
+}
