@@ -108,17 +108,27 @@ bool reset_tiles(const Rez8Target& t) {
     return true;
 }
 
-// The farthest depth of viewport pixels [x0, x1) x [y0, y1).
+using Ints = int32_t __attribute__((vector_size(16)));
+
+// The farthest depth of viewport pixels [x0, x1) x [y0, y1), four entries
+// at a time.
 int32_t farthest_depth(const Rez8Target& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     const int32_t rx0 = t.origin_x + x0, rx1 = t.origin_x + x1;
+    Ints lanes = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
     int32_t farthest = INT32_MAX;
     for (int32_t y = y0; y < y1; ++y) {
         const ptrdiff_t ry = t.origin_y + y;
         if (t.depth_lo != nullptr && (t.depth_lo[ry] > rx0 || t.depth_hi[ry] < rx1)) return INT32_MIN;
         const int32_t* row = t.depth + ry * t.depth_stride;
-        for (int32_t x = rx0; x < rx1; ++x) farthest = std::min(farthest, row[x]);
+        int32_t x = rx0;
+        for (; x + 4 <= rx1; x += 4) {
+            Ints four;
+            std::memcpy(&four, row + x, sizeof four);
+            lanes = four < lanes ? four : lanes;
+        }
+        for (; x < rx1; ++x) farthest = std::min(farthest, row[x]);
     }
-    return farthest;
+    return std::min({farthest, lanes[0], lanes[1], lanes[2], lanes[3]});
 }
 
 // The tiles that viewport pixels [x0, x1) x [y0, y1) (inside the clip
