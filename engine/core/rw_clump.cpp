@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/rw_clump_render.h"
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_error.h"
 #include "engine/core/rw_free_list.h"
@@ -386,6 +387,7 @@ Clump* const* RwGetMovedClumps(int32_t* count, bool* every_clump) {
 
 int32_t RwCloseClumpModule() {
     RwFreeSplitScratch();
+    RwFreeKeptExtents();
     std::free(g_moved);
     g_moved = nullptr;
     g_moved_count = g_moved_capacity = 0;

@@ -43,6 +43,7 @@ struct Clump {
     SceneNode* scene_node;
     int32_t clip_code;
     uint32_t clip_walk;            // the scene walk count when clip_code was set
+    int32_t kept_extent;           // 1 + its slot among the extents the walk kept, 0 none
     int32_t light_stamp;           // 0 forces relighting
     Camera* transformed_for;       // none forces a new transformation
     int32_t camera_change_count;

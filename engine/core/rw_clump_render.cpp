@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_camera_update.h"
@@ -38,6 +40,45 @@ float g_extent_min[3], g_extent_max[3];
 constexpr int kBoxFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {0, 4, 6, 2}, {2, 6, 7, 3}, {1, 3, 7, 5}};
 
 DeviceTable& device() { return g_rw_engine->device; }
+
+// An extent kept by the scene walk, with what it was worked out from.
+struct KeptExtent {
+    const Clump* clump;
+    const Camera* camera;
+    int32_t camera_change_count;
+    uint32_t box_changes;
+    const VertexTable* vertices;
+    float world[4][4];
+    Matrix to_camera;
+    RwRect rect;
+    float z_range[2];
+    int32_t code;
+};
+
+// The extents kept in walk g_kept_walk, in the order the walk found them
+// (the order they are drawn in).
+KeptExtent* g_kept = nullptr;
+int32_t g_kept_count = 0, g_kept_capacity = 0;
+uint32_t g_kept_walk = 0;
+
+// The kept extent of a clump drawn in a sorted group, when nothing it was
+// worked out from changed since: true with the extent and the
+// clump-to-camera matrix filled in.
+bool take_kept_extent(const Clump* clump, const Camera* camera, RwRect* rect, float z_range[2], int32_t* code) {
+    const int32_t slot = clump->kept_extent - 1;
+    if (!RwGetSceneWalk() || slot < 0 || slot >= g_kept_count || g_kept_walk != RwGetSceneWalkCount()) return false;
+    const KeptExtent& k = g_kept[slot];
+    if (k.clump != clump || k.camera != camera || k.camera_change_count != camera->change_counter ||
+        k.box_changes != g_rw_vertex_box_changes || k.vertices != clump->vertices ||
+        clump->axis_alignment != kRwAlignNone || std::memcmp(k.world, clump->world.m, sizeof k.world) != 0)
+        return false;
+    g_clump_to_camera = k.to_camera;
+    *rect = k.rect;
+    z_range[0] = k.z_range[0];
+    z_range[1] = k.z_range[1];
+    *code = k.code;
+    return true;
+}
 
 struct Interval {
     float lo, hi;
@@ -372,6 +413,42 @@ int32_t RwGetClumpScreenExtent(Clump* clump, Matrix* matrix, Camera* camera, RwR
     return code;
 }
 
+void RwKeepClumpScreenExtent(Clump* clump, Camera* camera, const Matrix* matrix, const RwRect* rect,
+                             const float z_range[2], int32_t code) {
+    clump->kept_extent = 0;
+    if (g_kept_walk != RwGetSceneWalkCount()) {
+        g_kept_walk = RwGetSceneWalkCount();
+        g_kept_count = 0;
+    }
+    if (clump->axis_alignment != kRwAlignNone) return;
+    if (g_kept_count == g_kept_capacity) {
+        const int32_t capacity = g_kept_capacity ? 2 * g_kept_capacity : 256;
+        auto* grown = static_cast<KeptExtent*>(std::realloc(g_kept, sizeof(KeptExtent) * capacity));
+        if (!grown) return;
+        g_kept = grown;
+        g_kept_capacity = capacity;
+    }
+    KeptExtent& k = g_kept[g_kept_count++];
+    k.clump = clump;
+    k.camera = camera;
+    k.camera_change_count = camera->change_counter;
+    k.box_changes = g_rw_vertex_box_changes;
+    k.vertices = clump->vertices;
+    std::memcpy(k.world, clump->world.m, sizeof k.world);
+    k.to_camera = *matrix;
+    k.rect = *rect;
+    k.z_range[0] = z_range[0];
+    k.z_range[1] = z_range[1];
+    k.code = code;
+    clump->kept_extent = g_kept_count;
+}
+
+void RwFreeKeptExtents() {
+    std::free(g_kept);
+    g_kept = nullptr;
+    g_kept_count = g_kept_capacity = 0;
+}
+
 int32_t RwDrawClump(Clump* clump) {
     if (clump->state == kRwClumpOff) return 0;
     Camera* camera = g_rw_engine->current_camera;
@@ -379,7 +456,9 @@ int32_t RwDrawClump(Clump* clump) {
     RwUpdateCameraViewMatrix(camera);
     RwRect rect;
     float z_range[2] = {camera->near_clip, camera->far_clip};
-    const int32_t code = RwGetClumpScreenExtent(clump, &g_clump_to_camera, camera, &rect, z_range);
+    int32_t code;
+    if (!take_kept_extent(clump, camera, &rect, z_range, &code))
+        code = RwGetClumpScreenExtent(clump, &g_clump_to_camera, camera, &rect, z_range);
     clump->clip_code = code;
     clump->clip_walk = RwGetSceneWalkCount();
     if ((code & kRwClipOutside) || rect.width == 0 || rect.height == 0) {

@@ -23,6 +23,14 @@ int32_t RwDrawClump(Clump* clump);
 // the screen rectangle (pixels; {0, 0, 0, 0} when culled) and, when asked,
 // the clump's z range.
 int32_t RwGetClumpScreenExtent(Clump* clump, Matrix* matrix, Camera* camera, RwRect* rect, float z_range[2]);
+// The scene walk keeps the extent of each clump it gathers into a sorted
+// group; drawing the clump in the group takes it instead of working it out
+// again, unless the camera, the clump's world matrix or its box changed
+// meanwhile. Clumps turned toward the camera are not kept.
+void RwKeepClumpScreenExtent(Clump* clump, Camera* camera, const Matrix* matrix, const RwRect* rect,
+                             const float z_range[2], int32_t code);
+// Frees the kept extents (module close).
+void RwFreeKeptExtents();
 Clump* RwGetClumpScreenRect(Clump* clump, Camera* camera, int32_t* x, int32_t* y, int32_t* w, int32_t* h);
 // For render callbacks: draws the current clump's polygons as the render
 // would.

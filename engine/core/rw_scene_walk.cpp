@@ -102,6 +102,7 @@ bool add_to_collector(SceneNode* leaf) {
     const int32_t code = RwGetClumpScreenExtent(clump, &to_camera, g_walk.camera, &rect, z_range);
     RwUndoClumpTurn(clump);
     if ((code & kRwClipOutside) || rect.width <= 0 || rect.height <= 0) return false;
+    RwKeepClumpScreenExtent(clump, g_walk.camera, &to_camera, &rect, z_range, code);
     SceneNode* collector = g_walk.collector;
     leaf->flags |= kRwNodeGrouped;
     collector->depth_start = std::min(collector->depth_start, z_range[0]);

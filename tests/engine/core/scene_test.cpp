@@ -93,6 +93,49 @@ TEST_F(SceneTreeTest, InterpenetratingClumpsDrawSortedInsideTheirRectanglesAndOf
     EXPECT_EQ(RwGetSceneWalk(), 0);
 }
 
+// A render callback of a group's first clump turns the camera before the
+// rest of the group is drawn.
+Camera* g_turned_camera = nullptr;
+void turning_callback(Clump*) {
+    RwDrawCurrentClumpPolygons();
+    if (g_turned_camera) RwTurnCamera(g_turned_camera, 3.0f);
+}
+
+// The screen corners of the polygons a clump drew, in order.
+std::vector<std::pair<int32_t, int32_t>> screen_corners(int32_t tag) {
+    std::vector<std::pair<int32_t, int32_t>> corners;
+    for (const DrawnPolygon& d : drawn_polygons())
+        if (d.tag == tag)
+            for (const SeenVertex& v : d.vertices) corners.emplace_back(v.x, v.y);
+    return corners;
+}
+
+TEST_F(SceneTreeTest, GroupMembersDrawnAfterTheCameraTurnedDrawAsTheTurnedCameraSeesThem) {
+    Scene* scene = RwCreateScene();
+    Clump* clumps[3] = {make_box({-1, -1, -1}, {1, 1, 1}, 1), make_box({0.5f, -0.5f, -0.5f}, {3, 0.5f, 0.5f}, 2),
+                        make_box({2.5f, -1, -1}, {4.5f, 1, 1}, 3)};
+    for (Clump* c : clumps) RwAddClumpToScene(scene, c);
+    Camera* camera = make_camera(200, 200, {1.5f, 0, 12}, {1.5f, 0, 0});
+    render(scene, camera);
+    const std::vector<int32_t> order = drawn_tags();
+    ASSERT_EQ(order.size(), 3u);
+    for (const DrawnPolygon& d : drawn_polygons()) EXPECT_TRUE(d.sorted) << "one sorted group";
+    const auto before = screen_corners(order[2]);
+
+    RwSetClumpRenderCallback(clumps[order[0] - 1], turning_callback);
+    g_turned_camera = camera;
+    render(scene, camera);
+    g_turned_camera = nullptr;
+    const auto during = screen_corners(order[2]);
+    EXPECT_NE(during, before);
+    // The same camera turned before the walk.
+    render(scene, camera);
+    EXPECT_EQ(during, screen_corners(order[2]));
+    RwSetClumpRenderCallback(clumps[order[0] - 1], nullptr);
+    EXPECT_EQ(RwDestroyScene(scene), 1);
+    RwDestroyCamera(camera);
+}
+
 TEST_F(SceneTreeTest, ContainerContentsAreDrawnAfterTheContainer) {
     Scene* scene = RwCreateScene();
     Clump* room = make_box({-10, 0, -10}, {10, 5, 10}, 100, true);
