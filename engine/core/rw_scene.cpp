@@ -25,6 +25,22 @@ T* null_argument() {
     return nullptr;
 }
 
+// A group's collector leaves the draw list at the given entry: the next
+// member after it sets up the group's rectangles instead.
+void hand_on_collection(Scene* scene, SceneNode* collector, int32_t at) {
+    for (int32_t i = at + 1; i < scene->drawing_count; i++) {
+        SceneNode* next = scene->drawing[i];
+        if (!next) continue;
+        if (!(next->flags & kRwNodeGrouped) || (next->flags & kRwNodeCollector)) return;
+        next->rects = collector->rects;
+        next->depth_start = collector->depth_start;
+        next->depth_end = collector->depth_end;
+        next->flags |= kRwNodeCollector;
+        collector->rects = nullptr;
+        return;
+    }
+}
+
 // Remove leaf: out of the tree and the waiting list; the scene rebuilds
 // from scratch at its next render.
 void remove_leaf(SceneNode* leaf) {
@@ -36,6 +52,15 @@ void remove_leaf(SceneNode* leaf) {
             scene->waiting[i] = scene->waiting[--scene->waiting_count];
             break;
         }
+    }
+    // Removed by a render callback while the scene is drawn: not drawn.
+    for (int32_t i = 0; i < scene->drawing_count; i++) {
+        if (scene->drawing[i] != leaf) continue;
+        scene->drawing[i] = nullptr;
+        if (leaf->flags & kRwNodeCollector) hand_on_collection(scene, leaf, i);
+        leaf->rects = RwFreeMetaRectList(leaf->rects);
+        leaf->flags &= ~(kRwNodeGrouped | kRwNodeCollector | kRwNodeGroupEnd);
+        break;
     }
     scene->leaf_count--;
     scene->flags |= kRwSceneRebuild;
@@ -145,6 +170,7 @@ void free_scene(Scene* scene) {
         }
     }
     std::free(scene->waiting);
+    std::free(scene->drawing);
     RwReturnToFreeList(g_scenes, scene);
 }
 
@@ -295,7 +321,10 @@ Scene* RwCreateScene() {
     if (!scene) return nullptr;
     std::memset(scene, 0, sizeof *scene);
     scene->waiting = static_cast<SceneNode**>(std::malloc(sizeof(SceneNode*)));
-    if (!scene->waiting) {
+    scene->drawing = static_cast<SceneNode**>(std::malloc(sizeof(SceneNode*)));
+    if (!scene->waiting || !scene->drawing) {
+        std::free(scene->waiting);
+        std::free(scene->drawing);
         RwReturnToFreeList(g_scenes, scene);
         RwSetLastError(3, sizeof(SceneNode*));
         return nullptr;

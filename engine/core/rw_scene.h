@@ -63,6 +63,12 @@ struct Scene {
     int32_t depth_cue;             // 1 off, 2 on
     float depth_cue_start;
     int32_t waiting_capacity;      // entries of the waiting array, at least the leaf count
+    // The walk's draw list while it is drawn, apart from the waiting list:
+    // what render callbacks move, add or remove meanwhile waits for the
+    // next render. Entries of clumps removed meanwhile are none. As many
+    // entries as the waiting array.
+    SceneNode** drawing;
+    int32_t drawing_count;
     Scene* next_scene;             // every scene, so that the engine's close frees them all
     uint32_t boxes_checked;        // g_rw_vertex_box_changes when the leaves' boxes were last compared
 };

@@ -571,9 +571,14 @@ void RwFreeSceneNode(SceneNode* node) {
 int32_t RwReserveSceneItems(Scene* scene, int32_t count) {
     if (count <= scene->waiting_capacity) return 1;
     int32_t capacity = std::max(count, scene->waiting_capacity + scene->waiting_capacity / 2);
-    auto** items = static_cast<SceneNode**>(std::realloc(scene->waiting, sizeof(SceneNode*) * capacity));
+    const size_t bytes = sizeof(SceneNode*) * capacity;
+    // The draw list can take all that is listed; it grows first, so that
+    // the capacity holds for both.
+    auto** drawing = static_cast<SceneNode**>(std::realloc(scene->drawing, bytes));
+    if (drawing) scene->drawing = drawing;
+    auto** items = drawing ? static_cast<SceneNode**>(std::realloc(scene->waiting, bytes)) : nullptr;
     if (!items) {
-        RwSetLastError(3, sizeof(SceneNode*) * capacity);
+        RwSetLastError(3, bytes);
         return 0;
     }
     scene->waiting = items;

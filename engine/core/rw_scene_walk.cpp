@@ -287,9 +287,15 @@ Scene* RwRenderScene(Scene* scene) {
     // After a failed rebuild what made it into the tree is still drawn.
     const bool rebuilt = RwRebuildScene(scene) != 0;
     const int32_t first = RwWalkScene(scene, camera);
+    // Render callbacks may move, add or remove clumps, which changes the
+    // tree and the waiting list: the list is drawn from a copy of its own.
+    scene->drawing_count = scene->waiting_count - first;
+    std::copy(scene->waiting + first, scene->waiting + scene->waiting_count, scene->drawing);
+    scene->waiting_count = first;
     DeviceTable& device = g_rw_engine->device;
-    for (int32_t i = first; i < scene->waiting_count; i++) {
-        SceneNode* item = scene->waiting[i];
+    for (int32_t i = 0; i < scene->drawing_count; i++) {
+        SceneNode* item = scene->drawing[i];
+        if (!item) continue;
         if (item->flags & kRwNodeGrouped) {
             if (item->flags & kRwNodeCollector) {
                 for (MetaRect* r = item->rects; r; r = r->next)
@@ -305,7 +311,7 @@ Scene* RwRenderScene(Scene* scene) {
         }
         RwDrawClump(item->clump);
     }
-    scene->waiting_count = first;
+    scene->drawing_count = 0;
     RwClearSceneWalk();
     return rebuilt ? scene : nullptr;
 }
