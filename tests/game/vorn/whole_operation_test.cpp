@@ -374,26 +374,18 @@ void pilot_pass() {
             enter(Phase::kToTheDoor);
         }
         break;
-    case Phase::kOpeningTheDoor: {
-        Clump* leaf = g_grabbed_clump;
-        int cx = g_view_rect[0] + g_view_rect[2] / 2, cy = g_view_rect[1] + g_view_rect[3] / 2;
-        if (!p.button_down) {
-            mouse(cx, cy);
-            action_button(true);
+    case Phase::kOpeningTheDoor:
+        switch (drag_door_open()) {
+        case DoorDrag::kGoing:
             break;
-        }
-        if (leaf == nullptr) {
+        case DoorDrag::kNothingGrabbed:
             if (in_phase_ms() > 2000) fail("no door leaf under the pointer");
             break;
-        }
-        if ((RwGetClumpTag(leaf) / 100000) % 100 >= 90) {
-            action_button(false);
+        case DoorDrag::kOpen:
             enter(Phase::kEntering);
             break;
         }
-        mouse(p.mouse_x + 15, p.mouse_y);
         break;
-    }
     case Phase::kEntering:
         if (g_game_mode == kGameModeRooms && !g_in_laboratory && g_current_apartment != nullptr) {
             release_all();
@@ -477,7 +469,6 @@ void pilot_pass() {
     case Phase::kOpeningTheWayOut: {
         // The front door is in wall 1 of the entrance room.
         Point door{};
-        int cx = g_view_rect[0] + g_view_rect[2] / 2, cy = g_view_rect[1] + g_view_rect[3] / 2;
         if (p.map_step == 0) {
             if (!find_opening(g_current_room, 1, true, &door)) fail("no front door");
             Point before = {door.x, door.z - 2.2f};
@@ -488,22 +479,16 @@ void pilot_pass() {
             }
             break;
         }
-        if (!p.button_down) {
-            mouse(cx, cy);
-            action_button(true);
+        switch (drag_door_open()) {
+        case DoorDrag::kGoing:
             break;
-        }
-        Clump* leaf = g_grabbed_clump;
-        if (leaf == nullptr) {
+        case DoorDrag::kNothingGrabbed:
             if (in_phase_ms() > 20000) fail("no front door under the pointer");
             break;
-        }
-        if ((RwGetClumpTag(leaf) / 100000) % 100 >= 90) {
-            action_button(false);
+        case DoorDrag::kOpen:
             enter(Phase::kLeaving);
             break;
         }
-        mouse(p.mouse_x + 15, p.mouse_y);
         break;
     }
     case Phase::kLeaving:

@@ -207,29 +207,21 @@ void pilot_pass() {
         }
         break;
     }
-    case Phase::kOpeningTheDoor: {
+    case Phase::kOpeningTheDoor:
         // Grab the leaf in the middle of the view and drag it open.
-        Clump* leaf = g_grabbed_clump;
-        int cx = g_view_rect[0] + g_view_rect[2] / 2, cy = g_view_rect[1] + g_view_rect[3] / 2;
-        if (!p.button_down) {
-            mouse(cx, cy);
-            action_button(true);
+        switch (drag_door_open()) {
+        case DoorDrag::kGoing:
             break;
-        }
-        if (leaf == nullptr) {
+        case DoorDrag::kNothingGrabbed:
             if (now_us() - p.phase_started_us > 2000 * kMs) fail("no door leaf under the pointer");
             break;
-        }
-        if ((RwGetClumpTag(leaf) / 100000) % 100 >= 90) {
-            action_button(false);
+        case DoorDrag::kOpen:
             p.note("door open");
             capture_visit("05_the_door_open");
             enter(Phase::kEntering);
             break;
         }
-        mouse(p.mouse_x + 15, p.mouse_y);
         break;
-    }
     case Phase::kEntering:
         if (g_game_mode == kGameModeRooms && !g_in_laboratory && g_current_apartment != nullptr) {
             release_all();
@@ -365,26 +357,18 @@ void pilot_pass() {
         }
         break;
     }
-    case Phase::kOpeningTheWayOut: {
-        int cx = g_view_rect[0] + g_view_rect[2] / 2, cy = g_view_rect[1] + g_view_rect[3] / 2;
-        if (!p.button_down) {
-            mouse(cx, cy);
-            action_button(true);
+    case Phase::kOpeningTheWayOut:
+        switch (drag_door_open()) {
+        case DoorDrag::kGoing:
             break;
-        }
-        Clump* leaf = g_grabbed_clump;
-        if (leaf == nullptr) {
+        case DoorDrag::kNothingGrabbed:
             if (now_us() - p.phase_started_us > 2000 * kMs) fail("no front door under the pointer");
             break;
-        }
-        if ((RwGetClumpTag(leaf) / 100000) % 100 >= 90) {
-            action_button(false);
+        case DoorDrag::kOpen:
             enter(Phase::kLeaving);
             break;
         }
-        mouse(p.mouse_x + 15, p.mouse_y);
         break;
-    }
     case Phase::kLeaving:
         if (g_game_mode == kGameModeCity) {
             release_all();

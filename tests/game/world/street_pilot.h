@@ -23,6 +23,7 @@
 #include "game/world/city_layout.h"
 #include "game/world/city_scenes.h"
 #include "game/world/engine_start.h"
+#include "game/world/frame_loop.h"
 #include "game/world/idea_agents.h"
 #include "game/world/room_builder.h"
 #include "platform/clock.h"
@@ -436,6 +437,28 @@ inline Point inward(int wall, float by) {
     return {kIn[wall].x * by, kIn[wall].z * by};
 }
 
+
+// Drags open the door leaf under the view's centre with the action button,
+// a pass at a time: kGoing while it swings, kOpen once it stands open far
+// enough to walk through (the button let go), kNothingGrabbed while no leaf
+// has come under the pointer.
+enum class DoorDrag { kGoing, kOpen, kNothingGrabbed };
+inline DoorDrag drag_door_open() {
+    Driver& p = *g_driver;
+    if (!p.button_down) {
+        mouse(g_view_rect[0] + g_view_rect[2] / 2, g_view_rect[1] + g_view_rect[3] / 2);
+        action_button(true);
+        return DoorDrag::kGoing;
+    }
+    if (g_grabbed_clump == nullptr) return DoorDrag::kNothingGrabbed;
+    // The leaf keeps its opening angle in its tag.
+    if ((RwGetClumpTag(g_grabbed_clump) / 100000) % 100 >= 90) {
+        action_button(false);
+        return DoorDrag::kOpen;
+    }
+    mouse(p.mouse_x + 15, p.mouse_y);
+    return DoorDrag::kGoing;
+}
 
 // Moves on when the player stops getting anywhere: a few steps back and
 // to the side.
