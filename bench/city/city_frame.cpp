@@ -5,7 +5,6 @@
 // of each one's pixels, so that two builds can be checked to draw the same.
 //
 //   bench_city [n] [--frames F] [--capture file.png [--at frame]] [--digest]
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -121,15 +120,7 @@ int main(int argc, char** argv) {
         RwEndCameraUpdate(camera);
         RwShowCameraRaster(camera, 0);
     };
-    // The first frame builds the scene's tree.
-    frame(0);
-    std::vector<double> ms;
-    for (int f = 0; f < options.frames; ++f) {
-        const auto start = std::chrono::steady_clock::now();
-        frame(f);
-        const auto end = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
+    std::vector<double> ms = city::time_frames(options.frames, frame);
     if (options.capture) {
         frame(options.capture_frame);
         if (!frame_capture_write_png(options.capture)) std::fprintf(stderr, "no capture written\n");

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,21 @@ inline bool parse(int argc, char** argv, Options* o) {
 }
 
 // Prints the median and the fastest frame in milliseconds.
+// Draws frame 0 once (the first frame builds the scene's tree), then times
+// frames 0 .. count - 1: milliseconds a frame.
+template <typename DrawFrame>
+std::vector<double> time_frames(int count, DrawFrame frame) {
+    frame(0);
+    std::vector<double> ms;
+    for (int f = 0; f < count; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        frame(f);
+        const auto end = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return ms;
+}
+
 inline void report(const char* who, int n, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     const size_t k = ms.size();

@@ -9,7 +9,6 @@
 #include <GL/osmesa.h>
 #include <png.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -110,14 +109,7 @@ int main(int argc, char** argv) {
         glCallList(list);
         glFinish();
     };
-    frame(0);
-    std::vector<double> ms;
-    for (int f = 0; f < options.frames; ++f) {
-        const auto start = std::chrono::steady_clock::now();
-        frame(f);
-        const auto end = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
+    std::vector<double> ms = city::time_frames(options.frames, frame);
     if (options.capture) {
         frame(options.capture_frame);
         png_image image{};
