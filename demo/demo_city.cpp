@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "demo/demo_models.h"
+#include "demo/demo_noise.h"
 #include "demo/demo_palettes.h"
 #include "drivers/rez8/rez8_driver.h"
 #include "engine/core/rw_clump.h"
@@ -26,16 +27,9 @@ constexpr int kSize = kRez8TextureSize;
 // vorn.pal's ramps.
 constexpr int kGrey = 0, kBlue = 1, kCyan = 2, kGreen = 3, kWood = 4, kRed = 5, kPurple = 6;
 
-uint8_t ramp(int r, int shade) { return static_cast<uint8_t>(demo_ramp_index(r, std::clamp(shade, 0, 32))); }
+uint8_t ramp(int r, int shade) { return demo_ramp_entry(r, shade); }
 
-int hash(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-                 static_cast<uint32_t>(seed) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return static_cast<int>(h & 255);
-}
+int hash(int x, int y, int seed) { return static_cast<int>(demo_place_hash(x, y, seed) & 255); }
 
 // Smooth noise 0..1 over a lattice of the given step, wrapping at the
 // width so that a tiled picture has no seam.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "demo/demo_noise.h"
 #include "demo/demo_palettes.h"
 #include "drivers/rez8/rez8_driver.h"
 #include "engine/core/rw_clump.h"
@@ -26,14 +27,7 @@ constexpr int kSize = kRez8TextureSize;
 // ---- texture patterns ----
 
 // A repeatable grain: 0 .. 3 from the texel's place.
-int grain(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-                 static_cast<uint32_t>(seed) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return static_cast<int>(h & 3);
-}
+int grain(int x, int y, int seed) { return static_cast<int>(demo_place_hash(x, y, seed) & 3); }
 
 int shade_at(DemoPattern pattern, int x, int y, int frame) {
     switch (pattern) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "demo/demo_models.h"
+#include "demo/demo_noise.h"
 #include "demo/demo_palettes.h"
 #include "drivers/rez8/rez8_driver.h"
 #include "engine/core/rw_clump.h"
@@ -426,14 +427,7 @@ void build_agent() {
 // ---- textures: 64 texels across, frames stacked downward; 0 shows
 // what lies behind ----
 
-double hash01(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-                 static_cast<uint32_t>(seed) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return (h & 0xFFFF) / 65535.0;
-}
+double hash01(int x, int y, int seed) { return (demo_place_hash(x, y, seed) & 0xFFFF) / 65535.0; }
 
 // Smooth noise 0..1 over a grid of the given cell size.
 double noise(double x, double y, int seed) {

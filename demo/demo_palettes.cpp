@@ -32,6 +32,10 @@ uint8_t to_byte(float v) {
 
 int demo_ramp_index(int ramp, int shade) { return kDemoFirstRamp + ramp * kDemoRampShades + shade; }
 
+uint8_t demo_ramp_entry(int ramp, int shade) {
+    return static_cast<uint8_t>(demo_ramp_index(ramp, shade < 0 ? 0 : shade > kDemoRampShades - 1 ? kDemoRampShades - 1 : shade));
+}
+
 std::vector<uint8_t> demo_palette_rgb(DemoPalette which) {
     std::vector<uint8_t> rgb(768, 0);
     for (int i = 0; i < kStandardColourCount; ++i)

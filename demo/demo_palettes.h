@@ -22,6 +22,8 @@ std::vector<uint8_t> demo_palette_rgb(DemoPalette which);
 std::vector<uint8_t> demo_palette_dac(DemoPalette which);
 // The palette index of a ramp's shade (ramp 0 is grey in every palette).
 int demo_ramp_index(int ramp, int shade);
+// The same as an entry, the shade held to 0 .. 32 first.
+uint8_t demo_ramp_entry(int ramp, int shade);
 // The lines of a JASC-PAL file of the entries (8-bit red, green, blue).
 std::vector<std::string> jasc_palette_lines(const std::vector<uint8_t>& rgb);
 

@@ -11,6 +11,7 @@
 
 #include "demo/demo_city.h"
 #include "demo/demo_models.h"
+#include "demo/demo_noise.h"
 #include "demo/demo_palettes.h"
 
 namespace {
@@ -24,19 +25,10 @@ constexpr int kLabBlue = 4, kLabYellow = 6;
 // Standard colours.
 constexpr uint8_t kYellow = 14, kBeige = 20, kDarkBrown = 23;
 
-uint8_t ramp(int r, int shade) {
-    return static_cast<uint8_t>(demo_ramp_index(r, shade < 0 ? 0 : (shade > 32 ? 32 : shade)));
-}
+uint8_t ramp(int r, int shade) { return demo_ramp_entry(r, shade); }
 
 // A repeatable value 0..255 from a place.
-int hash(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-                 static_cast<uint32_t>(seed) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return static_cast<int>(h & 255);
-}
+int hash(int x, int y, int seed) { return static_cast<int>(demo_place_hash(x, y, seed) & 255); }
 
 int wrap(int v) { return (v % kSize + kSize) % kSize; }
 

@@ -160,17 +160,23 @@ Clump* load_tree_model(Material* material, float a, float b) {
     return tree;
 }
 
-Clump* make_shadow_disc(float x, float z, float radius, Scene* scene) {
+Clump* build_shadow_disc(float radius, int segments) {
     RwModelBegin();
     RwClumpBegin();
-    RwSetLightSampling(1);
     RwSetTexture(nullptr);
+    RwSetTextureModes(0);
+    RwSetLightSampling(1);
     RwSetSurface(0.0f, 0.0f, 0.0f);
     RwSetColor(0.0f, 0.0f, 0.0f);
     RwSetOpacity(0.5f);
-    RwDisc(0.0f, radius, kShadowSegments);
+    RwDisc(0.0f, radius, segments);
     Clump* disc = RwClumpEnd(nullptr);
     RwModelEnd();
+    return disc;
+}
+
+Clump* make_shadow_disc(float x, float z, float radius, Scene* scene) {
+    Clump* disc = build_shadow_disc(radius, kShadowSegments);
     if (disc == nullptr) return nullptr;
     Matrix place;
     RwMakeIdentityMatrix(&place);

@@ -57,5 +57,8 @@ void translate_clump(Clump* clump, float x, float z);
 // "oro.rwo" with every polygon given the material, scaled (a, b, a); null
 // when the model is missing.
 Clump* load_tree_model(Material* material, float a, float b);
-// A black half-transparent disc at (x, 0, z), added to the scene.
+// A black half-transparent disc of the radius and segments at the origin,
+// facet-lit and untextured: the shadow under trees, Ideas and monsters.
+Clump* build_shadow_disc(float radius, int segments);
+// A shadow disc at (x, 0, z), added to the scene.
 Clump* make_shadow_disc(float x, float z, float radius, Scene* scene);

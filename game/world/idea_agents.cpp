@@ -94,21 +94,6 @@ void destroy_agent_clumps(IdeaAgent& agent) {
     agent.shadow = nullptr;
 }
 
-Clump* make_agent_shadow() {
-    RwModelBegin();
-    RwClumpBegin();
-    RwSetTexture(nullptr);
-    RwSetTextureModes(0);
-    RwSetLightSampling(1);
-    RwSetSurface(0.0f, 0.0f, 0.0f);
-    RwSetColor(0.0f, 0.0f, 0.0f);
-    RwSetOpacity(0.5f);
-    RwDisc(0.0f, kShadowRadius, kShadowSegments);
-    Clump* disc = RwClumpEnd(nullptr);
-    RwModelEnd();
-    return disc;
-}
-
 float jittered(float v) {
     v += static_cast<float>(rt_rand()) / kRandRange * kJitter - kJitter * 0.5f;
     return v < -kMaxSpeed ? -kMaxSpeed : v > kMaxSpeed ? kMaxSpeed : v;
@@ -337,7 +322,7 @@ void spawn_idea_agent() {
     agent.body = RwDuplicateClump(g_agent_template);
     if (agent.body == nullptr) fatal_error(kErrorMemory, "clump agent");
     RwForAllClumpsInHierarchyWithInt(agent.body, tag_clump, kAgentTagBase + slot);
-    agent.shadow = make_agent_shadow();
+    agent.shadow = build_shadow_disc(kShadowRadius, kShadowSegments);
     if (agent.shadow == nullptr) fatal_error(kErrorMemory, "clump agent");
     set_body_opacity(agent.body, 0.0f);
     place_agent(agent);
