@@ -648,3 +648,11 @@ bool dos_same_file(const char* a, const char* b) {
     if (stat(host_a.c_str(), &info_a) != 0 || stat(host_b.c_str(), &info_b) != 0) return false;
     return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
 }
+
+bool dos_stream_identity(FILE* file, DosFileIdentity* identity) {
+    struct stat info;
+    int fd = file != nullptr ? fileno(file) : -1;
+    if (fd < 0 || fstat(fd, &info) != 0) return false;
+    *identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    return true;
+}

@@ -124,3 +124,13 @@ int dos_disk_space(int drive, uint64_t* free_bytes, uint64_t* total_bytes);
 
 // True when two DOS paths name the same existing host file.
 bool dos_same_file(const char* a, const char* b);
+
+// The host file an open stream reads: two streams over the same file have
+// the same identity, whatever names opened them. False for a stream that
+// reads no file (one over memory).
+struct DosFileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const DosFileIdentity&) const = default;
+};
+bool dos_stream_identity(FILE* file, DosFileIdentity* identity);

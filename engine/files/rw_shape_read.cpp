@@ -121,6 +121,40 @@ int32_t lookup(const RwShapeWord* table, const char* word) {
     return 0;
 }
 
+// The scripts being read, outermost first, and how many files the
+// outermost one has had included in all. A script read from memory has no
+// identity and is never found again here.
+struct OpenScript {
+    bool known;
+    DosFileIdentity identity;
+};
+OpenScript g_open_scripts[kRwMaxShapeIncludeDepth + 1];
+int32_t g_open_count = 0;
+int32_t g_included_files = 0;
+
+// Takes the script into the chain of open ones; an include that would
+// cycle, nest too deep or read too many files fails the including line.
+bool enter_script(FILE* file) {
+    OpenScript script{};
+    script.known = dos_stream_identity(file, &script.identity);
+    if (g_open_count == 0) {
+        g_included_files = 0;
+    } else {
+        bool cycle = false;
+        for (int32_t i = 0; i < g_open_count && script.known; i++)
+            cycle = cycle || (g_open_scripts[i].known && g_open_scripts[i].identity == script.identity);
+        if (cycle || g_open_count > kRwMaxShapeIncludeDepth || g_included_files >= kRwMaxShapeIncludedFiles) {
+            RwShapeMissing();
+            return false;
+        }
+        g_included_files++;
+    }
+    g_open_scripts[g_open_count++] = script;
+    return true;
+}
+
+void leave_script() { g_open_count--; }
+
 // The depths of the three stacks a script pushes on.
 struct StackDepths {
     int32_t modelling, joint, material;
@@ -221,8 +255,12 @@ Clump* RwReadShapeStream(FILE* file) {
         RwSetLastError(1);
         return nullptr;
     }
+    if (!enter_script(file)) return nullptr;
     ParseContext* pc = RwPushParseContext();
-    if (!pc) return nullptr;
+    if (!pc) {
+        leave_script();
+        return nullptr;
+    }
     StackDepths depths = stack_depths();
     pc->line = 0;
     int32_t status = kRwShapeGoOn;
@@ -255,6 +293,7 @@ Clump* RwReadShapeStream(FILE* file) {
         result = RwPopParseContext();
     }
     restore_depths(depths);
+    leave_script();
     return result;
 }
 

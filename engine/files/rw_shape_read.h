@@ -9,12 +9,16 @@
 
 struct Clump;
 
+// An include of a script that is itself being read, directly or round a
+// cycle, fails its line (error 5): it would never end.
 // Includes nest at most this deep; a deeper one fails its line (error 5).
 constexpr int kRwMaxShapeIncludeDepth = 32;
-// An include of the script being read reads at most this many files in
-// all; one more fails its line (error 5). Without it a script that includes
-// itself twice would read 2^32 files before the depth stopped it.
-constexpr int kRwMaxShapeIncludedFiles = 1024;
+// A script and what it includes read at most this many included files in
+// all; one more fails its line (error 5). A model that shares its parts
+// reads them again at every include, so without a bound a few levels of
+// scripts that each include the next twice would read millions of files.
+// Real models read a few hundred.
+constexpr int kRwMaxShapeIncludedFiles = 16384;
 
 // Reads a script from an open text file: its finished clump, or null with
 // the error of its earliest problem (4 unknown word, 5 missing or bad value

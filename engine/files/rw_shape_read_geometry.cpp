@@ -23,11 +23,6 @@ const RwShapeWord kHintWords[] = {{"container", 1}, {"hs", 2}, {"editable", 4}, 
 const RwShapeWord kTraceWords[] = {{"on", 2}, {"off", 1}, {"", 0}};
 const RwShapeWord kAlignmentWords[] = {{"null", 1}, {"none", 1}, {"zorientx", 2}, {"zorienty", 3}, {"xyz", 4}, {"", 0}};
 
-// How deep the include being read is nested, and how many files the
-// outermost include has read.
-int32_t g_include_depth = 0;
-int32_t g_included_files = 0;
-
 int32_t status(bool ok) { return ok ? kRwShapeGoOn : kRwShapeFailed; }
 
 // The optional "tag t" behind a polygon's indices.
@@ -62,14 +57,8 @@ int32_t include(FILE* file, bool geometry) {
         RwSetLastError(39);
         return kRwShapeFailed;
     }
-    // A script that includes itself, directly or round a cycle, stops here.
-    if (g_include_depth == 0) g_included_files = 0;
-    if (g_include_depth >= kRwMaxShapeIncludeDepth || g_included_files >= kRwMaxShapeIncludedFiles)
-        return RwShapeMissing();
-    g_included_files++;
-    g_include_depth++;
+    // Cycles, depth and the count of files are checked as the file is read.
     Clump* part = RwReadShapeFile(name);
-    g_include_depth--;
     if (!part) return kRwShapeFailed;
     if (!RwAddModelPart(part, geometry)) {
         RwDestroyClump(part);

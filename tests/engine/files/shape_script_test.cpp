@@ -22,6 +22,7 @@
 #include "engine/files/rw_shape_path.h"
 #include "engine/files/rw_shape_read.h"
 #include "engine/files/rw_shape_write.h"
+#include "platform/dos_files.h"
 #include "tests/engine/files/chunk_clump_fixture.h"
 #include "tests/engine/files/shape_script_support.h"
 
@@ -307,15 +308,30 @@ TEST_F(ShapeFixtureTest, IncludesKeepOrTakeTheMaterial) {
     RwDestroyClump(street);
 }
 
+TEST_F(ShapeScriptTest, AnIncludeOfAScriptStillBeingReadFailsItsLine) {
+    TempDrive drive;
+    RwSetShapePath("T:\\", 1);
+    drive.write_text("a.rws", "clumpbegin\ninclude b.rws\nclumpend\n");
+    drive.write_text("b.rws", "clumpbegin\ninclude a.rws\nclumpend\n");
+    drive.write_text("self.rws", "clumpbegin\ninclude SELF.RWS\nclumpend\n");  // the same file by another name
+    drive.write_text("d.rws", "clumpbegin\ninclude d.rws\ninclude d.rws\nclumpend\n");
+    for (const char* name : {"a.rws", "self.rws", "d.rws"}) {
+        EXPECT_EQ(RwReadShapeFile(name), nullptr) << name;
+        EXPECT_EQ(RwTakeLastError(), 5) << name;
+        expect_state_kept(name);
+    }
+    // The outermost script read from a stream of its own is in the chain too.
+    FILE* file = dos_fopen("T:\\self.rws", "r");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(RwReadShapeStream(file), nullptr);
+    std::fclose(file);
+    EXPECT_EQ(RwTakeLastError(), 5);
+    expect_state_kept("stream");
+}
+
 TEST_F(ShapeScriptTest, IncludesNestAtMost32Deep) {
     TempDrive drive;
     RwSetShapePath("T:\\", 1);
-    // A cycle stops at the depth limit with the line's error.
-    drive.write_text("a.rws", "clumpbegin\ninclude b.rws\nclumpend\n");
-    drive.write_text("b.rws", "clumpbegin\ninclude a.rws\nclumpend\n");
-    EXPECT_EQ(RwReadShapeFile("a.rws"), nullptr);
-    EXPECT_EQ(RwTakeLastError(), 5);
-    expect_state_kept("cycle");
     // A chain of 32 includes is read; one more is refused.
     for (int depth : {32, 33}) {
         for (int i = 0; i < depth; i++)
@@ -331,9 +347,36 @@ TEST_F(ShapeScriptTest, IncludesNestAtMost32Deep) {
         }
         expect_state_kept("chain");
     }
-    // Two includes of itself a level would read 2^32 files: the count stops it.
-    drive.write_text("d.rws", "clumpbegin\ninclude d.rws\ninclude d.rws\nclumpend\n");
-    EXPECT_EQ(RwReadShapeFile("d.rws"), nullptr);
+}
+
+// A file may be included again and again as long as no cycle closes; only
+// a number of included files no real model comes near stops a script.
+TEST_F(ShapeScriptTest, AFileIncludedManyTimesWithoutACycleIsRead) {
+    TempDrive drive;
+    RwSetShapePath("T:\\", 1);
+    drive.write_text("one.rws", in_clump("triangle 1 2 3"));
+    std::string many = "clumpbegin\n";
+    for (int i = 0; i < 1100; i++) many += "include one.rws\n";
+    drive.write_text("many.rws", many + "clumpend\n");
+    drive.write_text("top.rws", "clumpbegin\ninclude many.rws\nclumpend\n");
+    for (const char* name : {"many.rws", "top.rws"}) {
+        Clump* c = RwReadShapeFile(name);
+        EXPECT_EQ(RwTakeLastError(), 0) << name;
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(RwGetClumpPolygonCount(c), 1100) << name;
+        RwDestroyClump(c);
+        expect_state_kept(name);
+    }
+    // Each level includes the next twice: 2 + 4 + ... + 2^14 files, past the bound.
+    drive.write_text("empty.rws", "clumpbegin\nclumpend\n");
+    constexpr int kLevels = 14;
+    static_assert((2 << kLevels) - 2 > kRwMaxShapeIncludedFiles);
+    for (int i = 0; i < kLevels; i++) {
+        const std::string next = i + 1 == kLevels ? "empty.rws" : "p" + std::to_string(i + 1) + ".rws";
+        drive.write_text("p" + std::to_string(i) + ".rws",
+                         "clumpbegin\ninclude " + next + "\ninclude " + next + "\nclumpend\n");
+    }
+    EXPECT_EQ(RwReadShapeFile("p0.rws"), nullptr);
     EXPECT_EQ(RwTakeLastError(), 5);
     expect_state_kept("doubling");
 }
