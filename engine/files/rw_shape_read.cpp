@@ -218,7 +218,9 @@ bool RwShapeNextWord(FILE* file, char* buffer) {
 
 int32_t RwShapeChoice(FILE* file, const RwShapeWord* table, int32_t bad_word) {
     char word[kWordBytes];
-    if (RwScanTokens(file, "%s", word) != 1) return RwShapeMissing();
+    // At the very end of a file without its last line feed the scan counts
+    // the empty word as read: it is as missing as before a line feed.
+    if (RwScanTokens(file, "%s", word) != 1 || word[0] == '\0') return RwShapeMissing();
     int32_t value = lookup(table, word);
     if (!value) RwSetLastError(bad_word, word, RwShapeLine());
     return value;

@@ -143,6 +143,45 @@ TEST_F(ShapeScriptTest, ErrorsStopTheScriptOrSkipTheStatement) {
     }
 }
 
+// A statement cut short by the end of the file is the same fault whether or
+// not the file's last line ends with a line feed.
+TEST_F(ShapeScriptTest, AWordMissingAtTheEndOfTheFileGivesOneErrorWithOrWithoutTheLastLineFeed) {
+    struct Case {
+        const char* statement;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"trace", 5},
+        {"axisalignment", 5},
+        {"geometrysampling", 5},
+        {"lightsampling", 5},
+        {"texturedithering", 5},
+        {"texturegammacorrection", 5},
+        {"surface", 5},
+        {"surface 0.5", 5},
+        {"texture", 5},
+        {"texture a mask", 5},
+        {"include", 5},
+        {"protobegin", 5},
+        {"protoinstance", 5},
+        {"triangle 1 2 3 tag", 5},
+        {"vertex 0 0 0 uv", 5},
+        {"color 1 1", 5},
+        {"hints", 59},
+        {"texturemodes", 60},
+        {"materialmodes", 74},
+    };
+    const std::string head = "clumpbegin\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n";
+    for (const Case& c : cases)
+        for (const char* end : {"", "\n"}) {
+            const std::string script = head + c.statement + end;
+            Clump* clump = read_script(script);
+            EXPECT_EQ(clump, nullptr) << script;
+            EXPECT_EQ(RwTakeLastError(), c.error) << script;
+            expect_state_kept(script);
+        }
+}
+
 TEST_F(ShapeScriptTest, AStatementLineTakesItsPartsInAnyOrder) {
     Clump* c = read_script(
         "clumpbegin\n"
