@@ -236,6 +236,21 @@ TEST_F(DosFilesTest, FileServices) {
 
     EXPECT_TRUE(dos_same_file("D:\\DALVEK\\NOTES.TXT", "d:\\dalvek\\lib\\..\\notes.txt"));
     EXPECT_FALSE(dos_same_file("D:\\DALVEK\\NOTES.TXT", "D:\\DALVEK\\LIB\\SUP.LIB"));
+    {
+        // Streams over one file are known as one, whatever names opened them.
+        FILE* a = dos_fopen("D:\\DALVEK\\NOTES.TXT", "r");
+        FILE* b = dos_fopen("d:\\dalvek\\lib\\..\\notes.txt", "r");
+        FILE* c = dos_fopen("D:\\DALVEK\\LIB\\SUP.LIB", "r");
+        char bytes[4] = "abc";
+        FILE* memory = fmemopen(bytes, 3, "r");
+        DosFileIdentity ia, ib, ic, im;
+        ASSERT_TRUE(a && b && c && memory);
+        EXPECT_TRUE(dos_stream_identity(a, &ia) && dos_stream_identity(b, &ib) && dos_stream_identity(c, &ic));
+        EXPECT_EQ(ia, ib);
+        EXPECT_FALSE(ia == ic);
+        EXPECT_FALSE(dos_stream_identity(memory, &im));
+        for (FILE* f : {a, b, c, memory}) std::fclose(f);
+    }
 
     EXPECT_EQ(dos_mkdir("D:\\DALVEK\\NEWDIR"), 0);
     EXPECT_EQ(dos_mkdir("D:\\dalvek\\newdir"), -1);  // exists already
