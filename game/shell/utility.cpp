@@ -2,7 +2,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/rw_camera_update.h"
 #include "game/shell/standard_colours.h"
@@ -59,8 +62,14 @@ void delay_ms(int milliseconds) {
 }
 
 void clear_screen_rect(int x, int y, int w, int h) {
+    // The fill takes its corners in either order: an empty rectangle would
+    // come back as one or two lines.
+    if (w <= 0 || h <= 0) return;
+    auto last = [](int from, int size) {
+        return static_cast<int>(std::min<int64_t>(int64_t{from} + size - 1, INT_MAX));
+    };
     GfxSetColor(g_standard_colours[kColourBlack]);
-    GfxFillRect(x, y, x + w - 1, y + h - 1);
+    GfxFillRect(x, y, last(x, w), last(y, h));
 }
 
 void show_camera(Camera* camera) { RwShowCameraRaster(camera, 0); }

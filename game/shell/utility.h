@@ -31,7 +31,8 @@ void delay_ms(int milliseconds);
 struct Camera;
 
 // Fills the screen rectangle (x, y) to (x + w - 1, y + h - 1) in standard
-// colour 0 (black) with the kit's unclipped fill.
+// colour 0 (black) with the kit's unclipped fill; a rectangle of no width
+// or height (or a negative one) paints nothing.
 void clear_screen_rect(int x, int y, int w, int h);
 // Copies the camera's damaged raster areas to the display.
 void show_camera(Camera* camera);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <vector>
 
@@ -85,6 +86,25 @@ TEST(Utility, ClearScreenRectFillsInStandardBlackUnclipped) {
     EXPECT_EQ(at(10, 24), 7);
     EXPECT_EQ(at(9, 20), 7);
     GfxResetClipRegion();
+}
+
+TEST(Utility, AnEmptyOrNegativeRectangleClearsNothing) {
+    vga_reset();
+    GfxSetVideoMode(kGfxMode640x480);
+    struct Case {
+        int x, y, w, h;
+    };
+    const Case cases[] = {{100, 50, 0, 5}, {100, 50, 5, 0}, {100, 50, 0, 0}, {100, 50, -3, 5}, {100, 50, 5, -3},
+                          {100, 50, INT_MIN, INT_MIN}};
+    for (const Case& c : cases) {
+        GfxSetColor(7);
+        GfxFillRect(0, 0, 639, 479);
+        clear_screen_rect(c.x, c.y, c.w, c.h);
+        const uint8_t* screen = vga_page_pixels(0);
+        int changed = 0;
+        for (int i = 0; i < 640 * 480; ++i) changed += screen[i] != 7;
+        EXPECT_EQ(changed, 0) << c.x << " " << c.y << " " << c.w << " " << c.h;
+    }
 }
 
 namespace {
