@@ -75,7 +75,8 @@ void draw_patient_row(int patient, int row, int selected) {
     int status = patient_status(patient);
     int y = row_y(row);
     clear_area(140, y - 2, 485, y + 18);
-    int colour = selected ? kColourAlarmRed : status != kNotOperated ? kColourDarkGrey : kColourLightGreen;
+    // A patient already operated stays dark grey, selected or not.
+    int colour = status != kNotOperated ? kColourDarkGrey : selected ? kColourAlarmRed : kColourLightGreen;
     char number[8];
     std::snprintf(number, sizeof number, "%2d.", record.index + 1);
     draw_screen_text(number, 160, y, colour);

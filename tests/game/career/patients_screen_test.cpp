@@ -77,7 +77,8 @@ TEST_F(PatientsScreenTest, RowsShowTheStatusAndOnlyPatientsNotOperatedCanStart) 
     const ScreenSample& operated = sampled("operated");
     EXPECT_TRUE(lit(operated, kInfo));
     EXPECT_TRUE(dark(operated, kStart));
-    EXPECT_GT(in_row(operated, 1, kColourAlarmRed), 0);  // the down arrow did not scroll
+    EXPECT_GT(in_row(operated, 1, kColourDarkGrey), 0);  // selected, and still dark grey
+    EXPECT_EQ(operated.at(151, row(1)), g_standard_colours[kColourGreen]);  // the down arrow did not scroll
     const ScreenSample& fresh = sampled("new");
     EXPECT_TRUE(lit(fresh, kStart));
     EXPECT_GT(in_row(fresh, 1, kColourDarkGrey), 0);
@@ -88,6 +89,38 @@ TEST_F(PatientsScreenTest, RowsShowTheStatusAndOnlyPatientsNotOperatedCanStart) 
     const ScreenSample& closed = sampled("closed");
     EXPECT_GT(in_row(closed, 0, kColourAlarmRed), 0);  // the same selection
     EXPECT_TRUE(lit(closed, kStart));
+}
+
+// Every state of a row: an operated patient stays in dark grey even when
+// selected; a patient not yet operated is light green, alarm red when
+// selected. The status box tells how the operation went.
+TEST_F(PatientsScreenTest, EachRowStateHasItsColours) {
+    SurgeonRecord& anna = surgeon(0, "ANNA");
+    anna.status[2] = kPatientSurvived;  // patient 1
+    anna.status[3] = kPatientDied;      // patient 2
+    g_current_surgeon = 0;
+    script(click(6, 300, row(0)) + sample(6.7, "0") + click(7, 300, row(1)) + sample(7.7, "1") +
+           click(8, 300, row(2)) + sample(8.7, "2") + click(9, kBack, kButtonY));
+    run_patients_screen();
+    struct Row {
+        int text_selected, text, box;
+    };
+    const Row rows[] = {
+        {kColourAlarmRed, kColourLightGreen, kColourPaper},  // not operated
+        {kColourDarkGrey, kColourDarkGrey, kColourGreen},    // survived
+        {kColourDarkGrey, kColourDarkGrey, kColourBlack},    // died
+    };
+    const int text_colours[] = {kColourAlarmRed, kColourLightGreen, kColourDarkGrey};
+    for (int selected = 0; selected < 3; ++selected) {
+        const ScreenSample& s = sampled(std::to_string(selected));
+        for (int r = 0; r < 3; ++r) {
+            const int want = r == selected ? rows[r].text_selected : rows[r].text;
+            for (int colour : text_colours)
+                EXPECT_EQ(in_row(s, r, colour) > 0, colour == want)
+                    << "row " << r << " with row " << selected << " selected, colour " << colour;
+            EXPECT_EQ(s.at(151, row(r)), g_standard_colours[rows[r].box]) << "row " << r;
+        }
+    }
 }
 
 TEST_F(PatientsScreenTest, StartPlaysBothFilmsAroundTheDisplayModeAndEntersTheCity) {
