@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/held_stderr.h"
 #include "platform/test_mode.h"
+#include "platform/test_output.h"
 
 namespace {
 
@@ -27,7 +29,22 @@ void put_u32(uint8_t* p, uint32_t v) {
     put_u16(p + 2, v >> 16);
 }
 
+constexpr const char* kWhat = "audio capture";
+std::string g_capture_path;
+
+// A capture that can take no more is closed where it stands and reported
+// (the run's exit code says so too); what it holds is still a whole WAV
+// file of the sound up to there, as far as the disk took it.
+void cut_capture_short(const char* reason) {
+    char text[200];
+    std::snprintf(text, sizeof text, "cut short after %u bytes of sound: %s", g_capture_bytes, reason);
+    std::fclose(g_capture);
+    g_capture = nullptr;
+    test_output_failed(kWhat, g_capture_path.c_str(), text);
+}
+
 void write_capture_header() {
+    if (g_capture == nullptr) return;
     uint8_t h[44];
     uint32_t block = static_cast<uint32_t>(g_format.channels * g_format.bits / 8);
     std::memcpy(h, "RIFF", 4);
@@ -42,9 +59,10 @@ void write_capture_header() {
     put_u16(h + 34, static_cast<uint32_t>(g_format.bits));
     std::memcpy(h + 36, "data", 4);
     put_u32(h + 40, g_capture_bytes);
-    std::fseek(g_capture, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, g_capture);
-    std::fseek(g_capture, 0, SEEK_END);
+    errno = 0;
+    if (std::fseek(g_capture, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, g_capture) != sizeof h ||
+        std::fseek(g_capture, 0, SEEK_END) != 0)
+        cut_capture_short(errno != 0 ? std::strerror(errno) : "a write failed");
 }
 
 bool g_warned_no_device = false;
@@ -81,8 +99,11 @@ int audio_open(const AudioFormat& format, bool silent) {
     if (test_mode_enabled()) {
         const char* path = std::getenv("DALVEK_AUDIO_CAPTURE");
         if (!path || !*path) return 0;
-        g_capture = std::fopen(path, "w+b");
+        // Only a plain file: the header is written again over its start,
+        // and a FIFO would block the game once nobody read it.
+        g_capture = test_output_open(kWhat, path);
         if (!g_capture) return -1;
+        g_capture_path = path;
         g_capture_bytes = 0;
         write_capture_header();
         g_sink = kAudioCapture;
@@ -106,9 +127,9 @@ void audio_close() {
         SDL_CloseAudioDevice(g_device);
         g_device = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else if (g_sink == kAudioCapture) {
+    } else if (g_sink == kAudioCapture && g_capture != nullptr) {
         write_capture_header();
-        std::fclose(g_capture);
+        if (g_capture != nullptr) test_output_close(g_capture, kWhat, g_capture_path.c_str());
         g_capture = nullptr;
     }
     g_sink = kAudioNowhere;
@@ -126,12 +147,18 @@ void audio_write(const uint8_t* bytes, size_t count) {
     if (count == 0) return;
     if (g_sink == kAudioDevice) {
         SDL_QueueAudio(g_device, bytes, static_cast<Uint32>(count));
-    } else if (g_sink == kAudioCapture) {
+    } else if (g_sink == kAudioCapture && g_capture != nullptr) {
         // A WAV file holds at most 4 GiB of data; past that the capture stops.
-        if (count > 0xFFFFFFF0u - g_capture_bytes) return;
-        if (std::fwrite(bytes, 1, count, g_capture) == count) {
-            g_capture_bytes += static_cast<uint32_t>(count);
-            write_capture_header();
+        if (count > 0xFFFFFFF0u - g_capture_bytes) {
+            cut_capture_short("a WAV file holds no more");
+            return;
         }
+        errno = 0;
+        if (std::fwrite(bytes, 1, count, g_capture) != count) {
+            cut_capture_short(errno != 0 ? std::strerror(errno) : "a write failed");
+            return;
+        }
+        g_capture_bytes += static_cast<uint32_t>(count);
+        write_capture_header();
     }
 }

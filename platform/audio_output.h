@@ -4,7 +4,9 @@
 // In test mode no device is opened. DALVEK_AUDIO_CAPTURE=<host file> makes
 // the output a PCM WAV file in the card's format, holding every frame mixed
 // from the kit's start to its shutdown; its header is kept up to date after
-// every write, so the file is whole even if the program dies.
+// every write, so the file is whole even if the program dies. Only a plain
+// file is taken; a capture that cannot be opened or written whole is
+// reported, naming the file (test_output.h).
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,7 @@ struct AudioFormat {
 enum AudioSink { kAudioNowhere, kAudioDevice, kAudioCapture };
 
 // Opens the output for a card (silent: no output wanted, card 0). 0, or -1
-// when the capture file cannot be opened. A host audio device that cannot
+// when the capture file cannot be opened (reported on stderr). A host audio device that cannot
 // be opened leaves the output nowhere, after one warning on stderr a run.
 int audio_open(const AudioFormat& format, bool silent);
 void audio_close();

@@ -14,6 +14,7 @@
 #include "platform/frame_capture.h"
 #include "platform/terminal.h"
 #include "platform/test_mode.h"
+#include "platform/test_output.h"
 #include "platform/text_screen.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -39,17 +40,9 @@ int64_t test_epoch() {
 void load_input_script() {
     const char* path = std::getenv("DALVEK_INPUT_SCRIPT");
     if (path == nullptr || path[0] == '\0') return;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) bad_setting(std::string("input script ") + path + ": " + std::strerror(errno));
-    std::string text;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) bad_setting(std::string("input script ") + path + ": read error");
+    std::string text, error;
+    if (!read_input_script_file(path, &text, &error)) bad_setting(std::string("input script ") + path + ": " + error);
     std::vector<ScriptEvent> events;
-    std::string error;
     if (!parse_input_script(text, &events, &error)) bad_setting(std::string("input script ") + path + ": " + error);
     test_mode_load_script(events);
 }
@@ -82,10 +75,14 @@ void record_text_transcript() {
 void write_file(const char* setting, const std::string& text, const char* what) {
     const char* path = std::getenv(setting);
     if (path == nullptr || path[0] == '\0') return;
-    FILE* file = std::fopen(path, "wb");
-    bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file != nullptr && std::fclose(file) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "dalvek: %s %s could not be written\n", what, path);
+    FILE* file = test_output_open(what, path);
+    if (file == nullptr) return;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+        test_output_failed(what, path, std::strerror(errno));
+        std::fclose(file);
+        return;
+    }
+    test_output_close(file, what, path);
 }
 
 void shutdown_at_exit() { platform_shutdown(); }

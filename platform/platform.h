@@ -4,7 +4,8 @@
 // A program with nowhere to show its screens (no display for vorn's window,
 // no terminal for the text-mode tools) ends with this code before it waits
 // for anything, rather than wait for keys nobody can see to press. Test
-// mode's exit codes: 2 a bad setting or input script, 3 the idle limit.
+// mode's exit codes: 2 a bad setting or input script, 3 the idle limit, 5
+// an output not written whole (test_output.h).
 constexpr int kExitNoDisplay = 4;
 
 // Reads the environment (drives, test mode, input script), starts the

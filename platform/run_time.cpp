@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/test_output.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void rt_exit(int code) {
         handler();
     }
     platform_shutdown();
-    std::exit(code);
+    std::exit(test_output_exit_code(code));
 }
 
 void rt_clear_exit_handlers_for_tests() { g_exit_handler_count = 0; }

@@ -21,7 +21,8 @@ using ExitHandler = void (*)();
 int rt_atexit(ExitHandler handler);
 
 // Runs the registered exit handlers (each once, newest first), shuts the
-// platform down and ends the process with the code.
+// platform down and ends the process with the code (in test mode a 0
+// becomes kExitOutputCutShort when an output was not written whole).
 [[noreturn]] void rt_exit(int code);
 
 // Tests only: forget every registered handler without running it.

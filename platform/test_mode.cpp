@@ -1,7 +1,12 @@
 #include "platform/test_mode.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -341,6 +346,65 @@ int mouse_setting(const char* text) {
     if (text != nullptr && std::strcmp(text, "0") == 0) return 0;
     if (text != nullptr && std::strcmp(text, "1") == 0) return 1;
     return -1;
+}
+
+bool read_input_script_file(const char* path, std::string* text, std::string* error) {
+    // What the path names is looked at before it is opened, and the open
+    // does not wait: a device may act on being opened, and a FIFO's open
+    // waits for its writer (the read below does, once it is known a pipe).
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        *error = "not a plain file or a pipe";
+        return false;
+    }
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    bool pipe = fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+    if (!pipe && !S_ISREG(info.st_mode)) {
+        close(fd);
+        *error = "not a plain file or a pipe";
+        return false;
+    }
+    if (pipe) {
+        // The pipe opened again through the descriptor, which names the
+        // same pipe whatever the path names now, and this time waiting for
+        // a named pipe's writer; the reads then wait for what it writes.
+        std::string self = "/proc/self/fd/" + std::to_string(fd);
+        int waiting = open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        if (waiting >= 0) {
+            close(fd);
+            fd = waiting;
+        } else {
+            fcntl(fd, F_SETFL, 0);
+        }
+    }
+    text->clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *error = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        if (text->size() + static_cast<size_t>(got) > kMaxInputScriptBytes) {
+            *error = "longer than " + std::to_string(kMaxInputScriptBytes >> 20) + " MiB";
+            close(fd);
+            return false;
+        }
+        text->append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return true;
 }
 
 bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* events, std::string* error) {

@@ -5,7 +5,8 @@
 //                             window, no terminal, no audio device
 //   DALVEK_TEST_EPOCH=<s>     the virtual clock's start, seconds since 1970
 //                             (default 820454400, 1996-01-01 00:00 UTC)
-//   DALVEK_INPUT_SCRIPT=<f>   input to replay (format below)
+//   DALVEK_INPUT_SCRIPT=<f>   input to replay (format below): a plain file
+//                             or a pipe, at most kMaxInputScriptBytes
 //   DALVEK_TEXT_SNAPSHOT=<f>  the text screen is written there at exit
 //                             (text_screen_snapshot())
 //   DALVEK_TEXT_TRANSCRIPT=<f> every text screen the program waited on, in
@@ -39,6 +40,7 @@
 // message naming the line and exit code 2.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,6 +72,14 @@ struct ScriptEvent {
     float fx, fy;   // joystick axes
 };
 
+// The most an input script may hold: far more than a person writes, and a
+// bound for a path that names something endless.
+constexpr size_t kMaxInputScriptBytes = 16u << 20;
+// Reads the input script at path: a plain file, or a pipe the user chose
+// (read until its writer closes it). False with the reason in *error (the
+// caller names the file) for anything else (a device, a folder), a read
+// error, or more than kMaxInputScriptBytes.
+bool read_input_script_file(const char* path, std::string* text, std::string* error);
 // Parses a script; on a bad line returns false and names the line in *error.
 bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
 // Loads the events to replay (replacing any loaded before).

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/test_output.h"
 #include "tools/pokedev/mouse_check.h"
 
 int main() {
@@ -13,5 +14,5 @@ int main() {
         std::fputs(kMouseMissingText, stdout);
         std::fflush(stdout);
     }
-    return code;
+    return test_output_exit_code(code);
 }
