@@ -5,8 +5,8 @@
 
 #include "fuzz/fuzz_data_drive.h"
 #include "game/career/patients.h"
-#include "game/world/catalogues.h"
-#include "game/world/city_layout.h"
+#include "game/world/city/city_layout.h"
+#include "game/world/rooms/catalogues.h"
 #include "platform/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include "engine/core/rw_engine.h"
 #include "engine/core/rw_error.h"
 #include "fuzz/fuzz_data_drive.h"
-#include "game/world/frame_lists.h"
+#include "game/world/monsters/frame_lists.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_data_drive.h"
-#include "game/world/ideas.h"
+#include "game/world/ideas/ideas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kTextSlotSize) return 0;

@@ -16,12 +16,12 @@
 #include "engine/files/rw_primitive.h"
 #include "engine/files/rw_stream.h"
 #include "fuzz/fuzz_data_drive.h"
+#include "game/shell/idea_records.h"
 #include "game/shell/operation_config.h"
 #include "game/shell/play_state.h"
-#include "game/world/apartments.h"
-#include "game/world/archive_objects.h"
-#include "game/world/catalogues.h"
-#include "game/shell/idea_records.h"
+#include "game/world/rooms/apartments.h"
+#include "game/world/rooms/archive_objects.h"
+#include "game/world/rooms/catalogues.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "game/career/patients.h"
-#include "game/world/apartments.h"
-#include "game/world/city_apartments.h"
-#include "game/world/city_layout.h"
-#include "game/world/ideas.h"
+#include "game/world/city/city_apartments.h"
+#include "game/world/city/city_layout.h"
+#include "game/world/ideas/ideas.h"
+#include "game/world/rooms/apartments.h"
 
 namespace city_dump {
 

@@ -20,7 +20,7 @@
 #include "game/shell/play_state.h"
 #include "game/shell/setup_files.h"
 #include "game/vorn/play_cycle.h"
-#include "game/world/ideas.h"
+#include "game/world/ideas/ideas.h"
 #include "kits/graphics/gfx_draw.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"

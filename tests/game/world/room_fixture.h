@@ -24,8 +24,8 @@
 #include "engine/files/rw_model.h"
 #include "engine/files/rw_primitive.h"
 #include "engine/files/rw_stream.h"
-#include "game/world/archive_objects.h"
-#include "game/world/catalogues.h"
+#include "game/world/rooms/archive_objects.h"
+#include "game/world/rooms/catalogues.h"
 #include "tests/engine/core/engine_test_support.h"
 #include "tests/game/world/test_data_drive.h"
 

@@ -1,0 +1,238 @@
+// The city's apartments: doors cut into hand-made quarters, the strip a
+// door takes, the Ideas hidden in rooms of demo cities at the limits of
+// the operation values, the pool, and apartment files without rooms.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "game/shell/fatal_error.h"
+#include "game/world/city/city_apartments.h"
+#include "game/world/city/city_geometry.h"
+#include "game/world/ideas/ideas.h"
+#include "game/world/rooms/apartments.h"
+#include "platform/run_time.h"
+#include "tests/game/world/city_fixture.h"
+#include "tests/game/world/test_data_drive.h"
+#include "tests/support/fatal_report.h"
+
+namespace {
+
+constexpr int64_t kEpoch = 820454400;
+
+// A quarter of n square buildings in a row, each side of three strips.
+QuarterRecord* row_of_buildings(int n) {
+    auto* q = new QuarterRecord{};
+    for (int i = 0; i < n; ++i) {
+        auto* b = new BuildingRecord{};
+        b->corner[0] = 20.0f * i;
+        const float offsets[4][2] = {{0, 0}, {0, 12}, {12, 12}, {12, 0}};
+        std::memcpy(b->offsets, offsets, sizeof offsets);
+        for (auto& facade : b->facades) std::strcpy(facade, "000");
+        b->next = q->buildings;
+        q->buildings = b;
+    }
+    return q;
+}
+
+void free_quarter_buildings(QuarterRecord* q) {
+    while (BuildingRecord* b = q->buildings) {
+        q->buildings = b->next;
+        delete b;
+    }
+    delete q;
+}
+
+int count_marks(const QuarterRecord* q, char mark) {
+    int count = 0;
+    for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+        for (const auto& facade : b->facades)
+            for (const char* c = facade; *c != '\0'; ++c) count += *c == mark;
+    return count;
+}
+
+TEST(CityDoors, OneCandidateABuildingAndADoorAnApartmentInTheMiddleOfItsSide) {
+    rt_srand(11);
+    g_operation_config.door_divisor = 1.0f;
+    QuarterRecord* q = row_of_buildings(5);
+    ApartmentRecord apartments[3] = {};
+    ApartmentRecord* list[3] = {&apartments[0], &apartments[1], &apartments[2]};
+    place_apartment_doors(3, list, q);
+    EXPECT_EQ(count_marks(q, '1') + count_marks(q, '2'), 5);
+    EXPECT_EQ(count_marks(q, '2'), 3);
+    for (const ApartmentRecord& a : apartments) {
+        int doors = 0;
+        for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+            for (int s = 0; s < 4; ++s) {
+                if (b->apartments[s] != &a) continue;
+                ++doors;
+                EXPECT_NE(std::strchr(b->facades[s], '2'), nullptr);
+                int t = (s + 1) % 4;
+                EXPECT_FLOAT_EQ(a.door_x, b->corner[0] + 0.5f * (b->offsets[s][0] + b->offsets[t][0]));
+                EXPECT_FLOAT_EQ(a.door_z, b->corner[1] + 0.5f * (b->offsets[s][1] + b->offsets[t][1]));
+            }
+        EXPECT_EQ(doors, 1);
+    }
+    // Doors again: every facade is plain before the new marks.
+    ApartmentRecord one{};
+    ApartmentRecord* single[1] = {&one};
+    place_apartment_doors(1, single, q);
+    EXPECT_EQ(count_marks(q, '2'), 1);
+    EXPECT_EQ(count_marks(q, '1'), 4);
+    free_quarter_buildings(q);
+}
+
+TEST(CityDoors, MoreApartmentsThanCandidatesGetMoreCandidatesWhileStripsRemain) {
+    rt_srand(5);
+    g_operation_config.door_divisor = 1.0f;
+    // One building of four sides: at most four doors.
+    QuarterRecord* q = row_of_buildings(1);
+    ApartmentRecord apartments[4] = {};
+    ApartmentRecord* list[4] = {&apartments[0], &apartments[1], &apartments[2], &apartments[3]};
+    place_apartment_doors(4, list, q);
+    EXPECT_EQ(count_marks(q, '2'), 4);
+    for (int s = 0; s < 4; ++s) EXPECT_NE(q->buildings->apartments[s], nullptr) << s;
+    free_quarter_buildings(q);
+}
+
+TEST(CityDoors, TheDoorStripStaysOnItsFacade) {
+    struct Case {
+        int length;
+        bool middle;
+        std::set<int> strips;
+    };
+    const Case cases[] = {
+        {1, false, {0}},     // random_int(-1, 0) would give -1
+        {1, true, {0}},  {2, false, {1}}, {3, false, {1}}, {4, false, {1, 2}},
+        {5, true, {2}},  {6, false, {3}}, {9, false, {3, 4}},
+    };
+    rt_srand(3);
+    for (const Case& c : cases) {
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i) seen.insert(door_strip(c.length, c.middle));
+        EXPECT_EQ(seen, c.strips) << c.length << (c.middle ? " middle" : "");
+    }
+    EXPECT_EQ(door_strip(0, false), -1);
+}
+
+using CityApartmentsTest = DemoCityTest;
+
+// Every Idea in a room of an apartment of its own quarter, one Idea a
+// room, every apartment behind exactly one door, quarters without Ideas
+// without doors.
+void expect_ideas_housed() {
+    std::map<const ApartmentRecord*, std::pair<int, int>> door_of;  // apartment -> quarter row, column
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column) {
+            const QuarterRecord* q = g_city->quarters[row][column];
+            int doors = 0;
+            for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+                for (int s = 0; s < 4; ++s) {
+                    const char* two = std::strchr(b->facades[s], '2');
+                    EXPECT_EQ(two != nullptr, b->apartments[s] != nullptr);
+                    if (two != nullptr) {
+                        EXPECT_EQ(std::strchr(two + 1, '2'), nullptr);
+                    }
+                    if (b->apartments[s] == nullptr) continue;
+                    ++doors;
+                    EXPECT_EQ(door_of.count(b->apartments[s]), 0u);
+                    door_of[b->apartments[s]] = {row, column};
+                }
+            if (g_quarter_idea_count[row][column] == 0) {
+                EXPECT_EQ(doors, 0) << row << column;
+            }
+        }
+    EXPECT_EQ(static_cast<int>(door_of.size()), g_city->apartment_count);
+    std::set<std::pair<const ApartmentRecord*, int>> rooms;
+    for (int i = 0; i < g_idea_count; ++i) {
+        const IdeaRecord& idea = g_ideas[i];
+        ASSERT_NE(idea.apartment, nullptr) << i;
+        ASSERT_TRUE(door_of.count(idea.apartment)) << i;
+        EXPECT_EQ(door_of[idea.apartment], std::make_pair(static_cast<int>(idea.quarter_row), static_cast<int>(idea.quarter_column)));
+        EXPECT_EQ(idea.apartment->room_idea[idea.room], i);
+        EXPECT_EQ(idea.apartment->exhibit_state[idea.room], 200);
+        EXPECT_TRUE(rooms.insert({idea.apartment, idea.room}).second) << i;
+    }
+    int amulets = 0, geigers = 0, bonuses = 0;
+    for (int i = 0; i < g_city->apartment_count; ++i) {
+        amulets += g_city->apartments[i]->amulets;
+        geigers += g_city->apartments[i]->geigers;
+        bonuses += g_city->apartments[i]->bonuses;
+    }
+    EXPECT_EQ(amulets, g_operation_config.amulet_count);
+    EXPECT_EQ(geigers, g_operation_config.geiger_count);
+    EXPECT_EQ(bonuses, g_operation_config.bonus_count);
+}
+
+TEST_F(CityApartmentsTest, EveryIdeaHasARoomOfItsOwnAtTheLimitsOfTheOperation) {
+    struct Case {
+        int ideas, pieces;
+    };
+    for (const Case& c : {Case{1, 1}, Case{1, 6}, Case{40, 1}, Case{40, 6}, Case{7, 4}}) {
+        free_city(g_city);
+        g_scene_archive = kArchiveVsg0;
+        load_operation_config(-1);
+        g_operation_config.idea_count = static_cast<int16_t>(c.ideas);
+        g_operation_config.pieces_per_idea = static_cast<int16_t>(c.pieces);
+        g_operation_config.blocks_x = g_operation_config.blocks_z = 5;
+        g_operation_config.quarter_size_x = g_operation_config.quarter_size_z = 120;
+        clock_use_virtual(kEpoch + c.ideas);
+        g_city = generate_city_layout();
+        place_city_apartments();
+        EXPECT_EQ(g_idea_count, c.ideas);
+        expect_ideas_housed();
+        EXPECT_EQ(pool_size(), c.ideas);
+    }
+}
+
+TEST_F(CityApartmentsTest, ThePoolGivesEveryIdeaOnceAndTakesThemBack) {
+    build_city(1, kEpoch + 9);
+    int n = g_idea_count;
+    ASSERT_GT(n, 0);
+    std::set<int> taken;
+    for (int i = 0; i < n; ++i) taken.insert(take_pool_idea());
+    EXPECT_EQ(static_cast<int>(taken.size()), n);
+    EXPECT_EQ(*taken.begin(), 0);
+    EXPECT_EQ(take_pool_idea(), -1);
+    return_pool_idea(1);
+    EXPECT_EQ(pool_size(), 1);
+    EXPECT_EQ(take_pool_idea(), 1);
+    EXPECT_EQ(pool_size(), 0);
+}
+
+void print_detail_at_exit() { std::fprintf(stderr, "detail: [%s]\n", fatal_error_last_detail()); }
+
+TEST(CityApartmentFiles, ApartmentsWithoutRoomsEndInFatalError6NamingTheFile) {
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            std::atexit(print_detail_at_exit);
+            std::vector<ArchiveMember> members[kArchiveCount];
+            std::vector<std::string> templates;
+            for (int i = 1; i <= 8; ++i) templates.push_back(std::to_string(i) + " 80 80");
+            members[kArchiveSup].push_back(text_member("idee.inf", templates));
+            for (int n = 1; n <= 1000; ++n) {
+                char name[24];
+                std::snprintf(name, sizeof name, "ap%05d.vsg", n);
+                members[kArchiveVsg0].push_back(text_member(name, {"# no rooms", "*start 1 1 0"}));
+            }
+            TestDataDrive drive;
+            drive.open_all(members);
+            g_scene_archive = kArchiveVsg0;
+            g_operation_config = OperationConfig{};
+            g_operation_config.idea_count = 4;
+            g_operation_config.room_divisor = 1.0f;
+            g_operation_config.door_divisor = 1.0f;
+            g_operation_config.pieces_per_idea = 2;
+            g_city = new CityRecord{};
+            for (auto& row : g_city->quarters)
+                for (QuarterRecord*& q : row) q = row_of_buildings(2);
+            place_city_apartments();
+        },
+        testing::ExitedWithCode(0), "detail: \\[ap[0-9]{5}\\.vsg\\]");
+}
+
+}  // namespace
