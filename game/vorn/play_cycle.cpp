@@ -26,6 +26,7 @@
 #include "game/world/ideas/ideas_screen.h"
 #include "game/world/monsters/monsters.h"
 #include "game/world/play/city_entry.h"
+#include "game/world/play/display_switch.h"
 #include "game/world/play/due_work.h"
 #include "game/world/play/frame_loop.h"
 #include "game/world/play/laboratory.h"

@@ -8,8 +8,8 @@
 #include "game/shell/fatal_error.h"
 #include "game/shell/operation_config.h"
 #include "game/shell/utility.h"
+#include "game/world/city/city_ideas.h"
 #include "game/world/city/city_layout.h"
-#include "game/world/ideas/ideas.h"
 #include "game/world/rooms/apartments.h"
 #include "platform/run_time.h"
 

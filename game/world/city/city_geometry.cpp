@@ -20,9 +20,6 @@
 #include "game/shell/play_state.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/city/city_scenes.h"
-#include "game/world/ideas/idea_agents.h"
-#include "game/world/play/frame_loop.h"
-#include "game/world/play/motion.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/rooms/archive_objects.h"
 #include "game/world/rooms/catalogues.h"
@@ -856,45 +853,10 @@ Clump* set_quarter_highlight(Clump* clump, int32_t on) {
     return clump;
 }
 
-void free_quarter(QuarterRecord* quarter) {
-    for (BuildingRecord* b = quarter->buildings; b != nullptr; b = b->next)
-        for (ApartmentRecord*& apartment : b->apartments) {
-            if (apartment == nullptr) continue;
-            if (apartment == g_current_apartment) {
-                free_apartment_rooms();
-                g_current_apartment = nullptr;
-            }
-            apartment = nullptr;
-        }
-}
-
 }  // namespace
 
 void highlight_quarter(QuarterRecord* quarter, int on) {
     if (quarter != nullptr && quarter->ground != nullptr) set_quarter_highlight(quarter->ground, on);
     for (Scene* scene : {g_city_layer0_scene, g_city_layer1_scene})
         if (scene != nullptr) RwForAllClumpsInSceneWithInt(scene, set_quarter_highlight, on);
-}
-
-void free_city(CityRecord* city) {
-    if (city == nullptr) return;
-    // The wandering Ideas live in the city's scenes.
-    destroy_idea_agents();
-    free_city_materials();
-    destroy_city_scenes();
-    forget_scene_objects();
-    g_current_quarter = nullptr;
-    for (auto& row : city->quarters)
-        for (QuarterRecord* quarter : row) {
-            if (quarter == nullptr) continue;
-            free_quarter(quarter);
-            quarter->ground = nullptr;
-        }
-    // The apartment records go with the city (their rooms went above).
-    for (int i = 0; i < city->apartment_count; ++i) free_apartment_record(city->apartments[i]);
-    std::free(city->apartments);
-    city->apartments = nullptr;
-    city->apartment_count = 0;
-    free_city_layout(city);
-    if (g_city == city) g_city = nullptr;
 }

@@ -19,13 +19,13 @@ struct QuarterRecord;
 struct Raster;
 struct Texture;
 
-// Tags of the city's clumps (and the polygon tags of a building); trees
-// are kTreeTag (motion.h).
+// Tags of the city's clumps (and the polygon tags of a building).
 constexpr int32_t kKerbTag = 1;
 constexpr int32_t kMonumentBaseTag = 2;
 constexpr int32_t kRevealTag = 30;         // polygon and clump tag of a doorway's grey reveals
 constexpr int32_t kDoorPrismTag = 9000;    // user data: the door's ApartmentRecord
 constexpr int32_t kDoorLeafTag = 20000;    // a hinged leaf that the drag swings open
+constexpr int32_t kTreeTag = 7000;         // the walking probes look through trees
 
 // Materials of a city entry: one per texture of "pal.rwb", in threes, the
 // triple k for building model k (polygon tags 0, 1, 2); the ground, grass
@@ -62,7 +62,3 @@ float building_height(int model);
 // Sets (on) or clears texture mode bit 2 on polygon 0 of the quarter's
 // ground and of every clump of the two layer scenes.
 void highlight_quarter(QuarterRecord* quarter, int on);
-// Materials, scenes, the quarters with their lists (and the rooms of any
-// apartment built there), the apartments and the record. A null city does
-// nothing.
-void free_city(CityRecord* city);

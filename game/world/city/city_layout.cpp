@@ -33,6 +33,7 @@ TreeRecord g_trees[kMaxTrees];
 int32_t g_tree_count = 0;
 
 CityRecord* g_city = nullptr;
+float g_city_move_bounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 int16_t g_city_variant = 0;
 int16_t g_city_quarters_x = 0;
 int16_t g_city_quarters_z = 0;

@@ -149,6 +149,8 @@ extern TreeRecord g_trees[kMaxTrees];
 extern int32_t g_tree_count;
 
 extern CityRecord* g_city;
+// Where the player may walk in the city: min x, min z, max x, max z.
+extern float g_city_move_bounds[4];
 extern int16_t g_city_variant;      // 0..3, drawn before generation; picks "1mon%d.inf"
 extern int16_t g_city_quarters_x;   // published after generation
 extern int16_t g_city_quarters_z;

@@ -20,7 +20,6 @@
 #include "game/world/city/city_layout.h"
 #include "game/world/city/city_scenes.h"
 #include "game/world/ideas/inventory.h"
-#include "game/world/play/motion.h"
 #include "game/world/rooms/archive_objects.h"
 #include "game/world/view/engine_start.h"
 #include "platform/run_time.h"
@@ -28,6 +27,7 @@
 IdeaAgent g_idea_agents[kIdeaAgentSlots] = {};
 int16_t g_agent_spawn_countdown = 0;
 Camera* g_sonar_camera = nullptr;
+Clump* g_agent_template = nullptr;
 
 namespace {
 

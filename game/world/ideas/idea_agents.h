@@ -49,7 +49,8 @@ extern int16_t g_agent_spawn_countdown;
 extern Camera* g_sonar_camera;
 // The body every wandering Idea is a copy of: the seventh clump of
 // "mos.rwb", read with the monsters' models and owned by them
-// (game/world/monsters.h); the agents only copy it and never destroy it.
+// (game/world/monsters/monsters.h); the agents only copy it and never
+// destroy it.
 extern Clump* g_agent_template;
 
 // A value of the operation scaled by 0.6 .. 1.4 in steps of 0.1, in whole

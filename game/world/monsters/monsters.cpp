@@ -20,6 +20,7 @@
 #include "game/shell/utility.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/city/city_scenes.h"
+#include "game/world/ideas/idea_agents.h"
 #include "game/world/monsters/frame_lists.h"
 #include "game/world/monsters/shot.h"
 #include "game/world/rooms/archive_objects.h"
@@ -27,7 +28,6 @@
 
 Monster g_monsters[kMonsterKinds] = {};
 int16_t g_monsters_alive = 0;
-Clump* g_agent_template = nullptr;
 float g_monster_speed_threshold = 3.0f;
 
 namespace {

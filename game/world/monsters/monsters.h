@@ -52,8 +52,6 @@ struct Monster {
 extern Monster g_monsters[kMonsterKinds];
 // Slots not free.
 extern int16_t g_monsters_alive;
-// The body of every wandering Idea (see Ownership above).
-extern Clump* g_agent_template;
 // The speed about which the speeds walk: 3.0 + 0.1 x the operation's
 // monster speed.
 extern float g_monster_speed_threshold;

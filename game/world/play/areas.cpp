@@ -5,6 +5,7 @@
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_clump.h"
 #include "engine/core/rw_clump_render.h"
+#include "engine/core/rw_damage.h"
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_scene.h"
 #include "game/screen/cursor.h"
@@ -13,6 +14,7 @@
 #include "game/shell/fatal_error.h"
 #include "game/shell/play_state.h"
 #include "game/shell/utility.h"
+#include "game/world/city/city_geometry.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/city/city_scenes.h"
 #include "game/world/play/frame_loop.h"
@@ -76,7 +78,76 @@ void draw_clumps_of(Scene* scene, bool without_bases = false) {
         if (!without_bases || RwGetClumpTag(clump) != kMonumentBaseTag) RwRenderClump(clump);
 }
 
+Scene* room_scene(int room) {
+    const ApartmentRecord* apartment = g_current_apartment;
+    if (apartment == nullptr || room < 0 || room >= kApartmentRooms) return nullptr;
+    return apartment->room_scenes[room];
+}
+
 }  // namespace
+
+void set_game_mode(int mode) {
+    Camera* camera = g_main_camera;
+    if (mode == kGameModeCity) {
+        if (CityRecord* city = g_city) {
+            g_current_quarter = city->quarters[city->current_row][city->current_column];
+            g_current_scene = g_city_scene;
+            city->previous_row = city->current_row;
+            city->previous_column = city->current_column;
+        } else {
+            g_current_scene = nullptr;
+        }
+        g_near_clip = 0.0f;
+        g_far_clip = kCityFarClip;
+        if (camera != nullptr) {
+            RwSetCameraNearClip(camera, g_near_clip);
+            RwSetCameraFarClip(camera, g_far_clip);
+            RwSetCameraBackgroundColor(camera, 0.8f, 0.8f, 0.8f);
+            RwSetCameraBackdrop(camera, g_city_backdrop);
+            RwInvalidateCamera(camera);
+        }
+        g_game_mode = mode;
+        scroll_backdrop_to_heading();
+    } else if (mode == kGameModeRooms) {
+        g_current_scene = room_scene(0);
+        g_near_clip = 0.0f;
+        g_far_clip = kRoomFarClip;
+        if (camera != nullptr) {
+            RwSetCameraNearClip(camera, g_near_clip);
+            RwSetCameraFarClip(camera, g_far_clip);
+            if (g_in_laboratory) {
+                RwSetCameraBackgroundColor(camera, 0.0f, 0.0f, 0.0f);
+            } else {
+                RwSetCameraBackgroundColor(camera, 0.8f, 0.8f, 0.8f);
+            }
+            RwSetCameraBackdrop(camera, nullptr);
+            RwInvalidateCamera(camera);
+        }
+    }
+    g_game_mode = mode;
+    if (camera != nullptr) level_view(camera);
+}
+
+void set_active_quarter(int row, int column) {
+    CityRecord* city = g_city;
+    if (city == nullptr || row < 0 || row > g_city_quarters_z - 1 || column < 0 || column > g_city_quarters_x - 1 ||
+        row >= kQuartersPerSide || column >= kQuartersPerSide)
+        return;
+    highlight_quarter(g_current_quarter, 0);
+    highlight_quarter(city->quarters[row][column], 1);
+    g_current_quarter = city->quarters[row][column];
+    g_current_scene = g_city_scene;
+    city->previous_row = city->current_row;
+    city->previous_column = city->current_column;
+    city->current_row = static_cast<int16_t>(row);
+    city->current_column = static_cast<int16_t>(column);
+}
+
+void select_room(int room) {
+    g_current_room = room;
+    g_current_scene = room_scene(room);
+    if (g_current_apartment != nullptr) g_current_apartment->current_room = room;
+}
 
 void find_current_room(float x, float z) {
     ApartmentRecord* apartment = g_current_apartment;

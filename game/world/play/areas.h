@@ -21,6 +21,12 @@ struct RoomDrawLists {
 };
 extern RoomDrawLists g_room_lists;
 
+// 1 the city, 2 the rooms: the camera set-up of the mode, then level_view.
+void set_game_mode(int mode);
+// Switches the active city quarter (2 x 2; other indices do nothing).
+void set_active_quarter(int row, int column);
+// The current room and its scene in the current apartment.
+void select_room(int room);
 // Leaves (1) or enters (2) an apartment; nothing in the laboratory.
 void change_area(int kind);
 // In the rooms of a city apartment: the room holding (x, z) becomes

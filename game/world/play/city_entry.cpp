@@ -1,5 +1,7 @@
 #include "game/world/play/city_entry.h"
 
+#include <cstdlib>
+
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_texture.h"
 #include "game/screen/message_line.h"
@@ -10,12 +12,13 @@
 #include "game/world/city/city_apartments.h"
 #include "game/world/city/city_geometry.h"
 #include "game/world/city/city_layout.h"
-#include "game/world/ideas/ideas.h"
+#include "game/world/city/city_scenes.h"
+#include "game/world/ideas/idea_agents.h"
 #include "game/world/ideas/inventory.h"
+#include "game/world/play/areas.h"
+#include "game/world/play/display_switch.h"
 #include "game/world/play/due_work.h"
-#include "game/world/play/frame_loop.h"
 #include "game/world/play/laboratory.h"
-#include "game/world/play/motion.h"
 #include "game/world/play/operation_end.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/view/camera_modes.h"
@@ -27,6 +30,18 @@ namespace {
 
 constexpr int32_t kCityTextureDithering = 3;
 constexpr float kBoundsMargin = 1.0f;
+
+void free_quarter(QuarterRecord* quarter) {
+    for (BuildingRecord* b = quarter->buildings; b != nullptr; b = b->next)
+        for (ApartmentRecord*& apartment : b->apartments) {
+            if (apartment == nullptr) continue;
+            if (apartment == g_current_apartment) {
+                free_apartment_rooms();
+                g_current_apartment = nullptr;
+            }
+            apartment = nullptr;
+        }
+}
 
 }  // namespace
 
@@ -66,4 +81,27 @@ void enter_virtual_city() {
     g_operation_ended = 0;
     g_hud_shown = 1;
     timer_set_callback(tick_city, kTickDivisor);
+}
+
+void free_city(CityRecord* city) {
+    if (city == nullptr) return;
+    // The wandering Ideas live in the city's scenes.
+    destroy_idea_agents();
+    free_city_materials();
+    destroy_city_scenes();
+    forget_scene_objects();
+    g_current_quarter = nullptr;
+    for (auto& row : city->quarters)
+        for (QuarterRecord* quarter : row) {
+            if (quarter == nullptr) continue;
+            free_quarter(quarter);
+            quarter->ground = nullptr;
+        }
+    // The apartment records go with the city (their rooms went above).
+    for (int i = 0; i < city->apartment_count; ++i) free_apartment_record(city->apartments[i]);
+    std::free(city->apartments);
+    city->apartments = nullptr;
+    city->apartment_count = 0;
+    free_city_layout(city);
+    if (g_city == city) g_city = nullptr;
 }

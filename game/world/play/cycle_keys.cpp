@@ -13,6 +13,8 @@
 #include "game/world/city/city_layout.h"
 #include "game/world/ideas/ideas_screen.h"
 #include "game/world/ideas/inventory.h"
+#include "game/world/play/areas.h"
+#include "game/world/play/display_switch.h"
 #include "game/world/play/frame_loop.h"
 #include "game/world/play/map_screen.h"
 #include "game/world/play/motion.h"

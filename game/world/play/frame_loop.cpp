@@ -31,8 +31,6 @@
 #include "platform/timer.h"
 
 LoopMouse g_loop_mouse = {};
-Clump* g_pointer_clump = nullptr;
-Clump* g_grabbed_clump = nullptr;
 Clump* g_lab_start_clump = nullptr;
 int16_t g_fire_request = 0;
 
@@ -274,14 +272,6 @@ int monster_slot_of(int32_t tag) {
     // Only three slots: a fourth tag would name none.
     int32_t slot = tag - kMonsterTag;
     return slot >= 0 && slot < kMonsterKinds ? slot : -1;
-}
-
-void release_grabbed_clump() { g_grabbed_clump = nullptr; }
-
-void forget_scene_objects() {
-    g_current_scene = nullptr;
-    g_pointer_clump = nullptr;
-    g_grabbed_clump = nullptr;
 }
 
 Clump* find_lab_start_clump(Clump* clump) {

@@ -34,10 +34,6 @@ extern LoopMouse g_loop_mouse;
 constexpr int32_t kSteeringButton = 2;
 constexpr int32_t kActionButton = 8;
 
-// The clump under the pointer this pass; the clump taken by the last click
-// for dragging, released whenever the action button is up.
-extern Clump* g_pointer_clump;
-extern Clump* g_grabbed_clump;
 // The laboratory's iris door (tag 8887), which marks the start.
 extern Clump* g_lab_start_clump;
 // Set by the Ctrl key character, cleared after each shot attempt.
@@ -75,10 +71,6 @@ void fire_weapon(int* key);
 // The monster slot (0..2) of a body's tag, -1 for any other tag.
 int monster_slot_of(int32_t tag);
 
-void release_grabbed_clump();
-// The scenes of the place are about to go: the current scene, the pointer
-// and the grabbed clump are forgotten.
-void forget_scene_objects();
 
 // Scene walk callback: remembers the clump tagged 8887.
 Clump* find_lab_start_clump(Clump* clump);

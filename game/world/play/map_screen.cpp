@@ -12,6 +12,7 @@
 #include "game/shell/utility.h"
 #include "game/world/ideas/ideas_screen.h"
 #include "game/world/ideas/inventory.h"
+#include "game/world/play/display_switch.h"
 #include "game/world/play/due_work.h"
 #include "game/world/view/display_modes.h"
 #include "kits/graphics/gfx_draw.h"

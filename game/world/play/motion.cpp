@@ -13,6 +13,7 @@
 #include "game/screen/input.h"
 #include "game/shell/play_state.h"
 #include "game/shell/utility.h"
+#include "game/world/city/city_geometry.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/city/city_scenes.h"
 #include "game/world/monsters/shot.h"
@@ -26,7 +27,6 @@ MotionParameters g_motion = {};
 MotionLimits g_motion_limits[kMotionModes] = {};
 int16_t g_pending_area_change = kAreaNone;
 RwV3d g_city_return_look = {0.0f, 0.0f, 1.0f};
-float g_city_move_bounds[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 float g_last_camera_x = 0.0f, g_last_camera_z = 0.0f;
 
 namespace {

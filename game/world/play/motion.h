@@ -38,7 +38,6 @@ extern MotionLimits g_motion_limits[kMotionModes];
 
 constexpr float kTurnStopThreshold = 0.5f;  // degrees
 constexpr float kTiltLimit = 5.0f;          // degrees either way
-constexpr int32_t kTreeTag = 7000;  // the probes look through trees
 
 // 0 none, 1 leave the apartment for the city, 2 enter the apartment found
 // under the player.
@@ -48,8 +47,6 @@ extern int16_t g_pending_area_change;
 // The look-at the player had just before stepping onto an apartment's door
 // (its position is g_city_return_position).
 extern RwV3d g_city_return_look;
-// Where the player may walk in the city: min x, min z, max x, max z.
-extern float g_city_move_bounds[4];
 // The position after the frame's move (the map and the panels read it).
 extern float g_last_camera_x, g_last_camera_z;
 

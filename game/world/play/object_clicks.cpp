@@ -19,6 +19,7 @@
 #include "game/world/rooms/archive_objects.h"
 #include "game/world/rooms/pickups.h"
 #include "game/world/rooms/room_builder.h"
+#include "game/world/view/camera_modes.h"
 
 namespace {
 

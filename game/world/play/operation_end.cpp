@@ -7,6 +7,7 @@
 #include "game/shell/operation_config.h"
 #include "game/shell/play_state.h"
 #include "game/world/city/city_layout.h"
+#include "game/world/play/display_switch.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/view/display_modes.h"
 #include "kits/graphics/gfx_draw.h"

@@ -11,9 +11,9 @@
 #include "game/shell/fatal_error.h"
 #include "game/shell/play_state.h"
 #include "game/shell/utility.h"
-#include "game/world/play/frame_loop.h"
 #include "game/world/rooms/pickups.h"
 #include "game/world/rooms/room_build_state.h"
+#include "game/world/view/camera_modes.h"
 #include "game/world/view/engine_start.h"
 
 int16_t g_apartment_built = 0;

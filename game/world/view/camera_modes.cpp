@@ -7,13 +7,11 @@
 #include "engine/core/rw_raster.h"
 #include "game/shell/play_state.h"
 #include "game/shell/utility.h"
-#include "game/world/city/city_geometry.h"
-#include "game/world/city/city_layout.h"
-#include "game/world/city/city_scenes.h"
-#include "game/world/rooms/apartments.h"
 #include "game/world/view/engine_start.h"
 
 Scene* g_current_scene = nullptr;
+Clump* g_pointer_clump = nullptr;
+Clump* g_grabbed_clump = nullptr;
 float g_far_clip = kRoomFarClip;
 float g_near_clip = 0.0f;
 QuarterRecord* g_current_quarter = nullptr;
@@ -40,57 +38,9 @@ bool within(const RwV3d& a, const RwV3d& b) {
 
 double radians(double degrees) { return degrees * 3.14159265358979323846 / 180.0; }
 
-Scene* room_scene(int room) {
-    const ApartmentRecord* apartment = g_current_apartment;
-    if (apartment == nullptr || room < 0 || room >= kApartmentRooms) return nullptr;
-    return apartment->room_scenes[room];
-}
-
 }  // namespace
 
 float mode_far_clip() { return g_game_mode == kGameModeCity ? kCityFarClip : kRoomFarClip; }
-
-void set_game_mode(int mode) {
-    Camera* camera = g_main_camera;
-    if (mode == kGameModeCity) {
-        if (CityRecord* city = g_city) {
-            g_current_quarter = city->quarters[city->current_row][city->current_column];
-            g_current_scene = g_city_scene;
-            city->previous_row = city->current_row;
-            city->previous_column = city->current_column;
-        } else {
-            g_current_scene = nullptr;
-        }
-        g_near_clip = 0.0f;
-        g_far_clip = kCityFarClip;
-        if (camera != nullptr) {
-            RwSetCameraNearClip(camera, g_near_clip);
-            RwSetCameraFarClip(camera, g_far_clip);
-            RwSetCameraBackgroundColor(camera, 0.8f, 0.8f, 0.8f);
-            RwSetCameraBackdrop(camera, g_city_backdrop);
-            RwInvalidateCamera(camera);
-        }
-        g_game_mode = mode;
-        scroll_backdrop_to_heading();
-    } else if (mode == kGameModeRooms) {
-        g_current_scene = room_scene(0);
-        g_near_clip = 0.0f;
-        g_far_clip = kRoomFarClip;
-        if (camera != nullptr) {
-            RwSetCameraNearClip(camera, g_near_clip);
-            RwSetCameraFarClip(camera, g_far_clip);
-            if (g_in_laboratory) {
-                RwSetCameraBackgroundColor(camera, 0.0f, 0.0f, 0.0f);
-            } else {
-                RwSetCameraBackgroundColor(camera, 0.8f, 0.8f, 0.8f);
-            }
-            RwSetCameraBackdrop(camera, nullptr);
-            RwInvalidateCamera(camera);
-        }
-    }
-    g_game_mode = mode;
-    if (camera != nullptr) level_view(camera);
-}
 
 void scroll_backdrop_to_heading() {
     Camera* camera = g_main_camera;
@@ -123,25 +73,12 @@ void tilt_backdrop() {
     RwSetCameraBackdropOffset(camera, offset_x, 0);
 }
 
-void set_active_quarter(int row, int column) {
-    CityRecord* city = g_city;
-    if (city == nullptr || row < 0 || row > g_city_quarters_z - 1 || column < 0 || column > g_city_quarters_x - 1 ||
-        row >= kQuartersPerSide || column >= kQuartersPerSide)
-        return;
-    highlight_quarter(g_current_quarter, 0);
-    highlight_quarter(city->quarters[row][column], 1);
-    g_current_quarter = city->quarters[row][column];
-    g_current_scene = g_city_scene;
-    city->previous_row = city->current_row;
-    city->previous_column = city->current_column;
-    city->current_row = static_cast<int16_t>(row);
-    city->current_column = static_cast<int16_t>(column);
-}
+void release_grabbed_clump() { g_grabbed_clump = nullptr; }
 
-void select_room(int room) {
-    g_current_room = room;
-    g_current_scene = room_scene(room);
-    if (g_current_apartment != nullptr) g_current_apartment->current_room = room;
+void forget_scene_objects() {
+    g_current_scene = nullptr;
+    g_pointer_clump = nullptr;
+    g_grabbed_clump = nullptr;
 }
 
 void save_camera_vectors() {

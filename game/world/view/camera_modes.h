@@ -9,11 +9,16 @@
 
 #include "engine/core/rw_vector.h"
 
+struct Clump;
 struct QuarterRecord;
 struct Scene;
 
 // The scene the frame step draws and picks in; null when none.
 extern Scene* g_current_scene;
+// The clump of that scene under the pointer this pass; the clump taken by
+// the last click for dragging, released whenever the action button is up.
+extern Clump* g_pointer_clump;
+extern Clump* g_grabbed_clump;
 // The clip distances of the current game mode.
 extern float g_far_clip;
 extern float g_near_clip;
@@ -32,8 +37,6 @@ struct CameraVectors {
 // Filled by save_camera_vectors, put back by restore_camera_vectors.
 extern CameraVectors g_saved_camera;
 
-// 1 the city, 2 the rooms: the camera set-up of the mode, then level_view.
-void set_game_mode(int mode);
 // The far clip that goes with the current game mode.
 float mode_far_clip();
 
@@ -43,10 +46,11 @@ void scroll_backdrop_to_heading();
 // City only: the backdrop's place in the view follows the tilt.
 void tilt_backdrop();
 
-// Switches the active city quarter (2 x 2; other indices do nothing).
-void set_active_quarter(int row, int column);
-// The current room and its scene in the current apartment.
-void select_room(int room);
+
+void release_grabbed_clump();
+// The scenes of the place are about to go: the current scene, the pointer
+// and the grabbed clump are forgotten.
+void forget_scene_objects();
 
 void save_camera_vectors();
 void restore_camera_vectors();

@@ -10,7 +10,6 @@
 #include "game/screen/video_modes.h"
 #include "game/shell/archives.h"
 #include "game/shell/play_state.h"
-#include "game/world/ideas/inventory.h"
 #include "game/world/view/engine_start.h"
 #include "kits/graphics/gfx_draw.h"
 #include "kits/graphics/gfx_pcx.h"
@@ -32,12 +31,6 @@ struct DeviceMode {
 
 void show_panel_picture(const char* name, int x, int y) {
     show_pcx_from_archive(name, kArchiveIma, x, y, kPaletteNone, kGfxKeepPalette, nullptr, nullptr);
-}
-
-// The video mode the driver set becomes the 2D system's.
-void switch_device_mode(int width, int height) {
-    select_device_mode(width, height);
-    set_video_mode(kVideoModeAdopt);
 }
 
 void clear_view_area_hidden() {
@@ -95,6 +88,11 @@ int select_device_mode(int width, int height) {
     return 0;
 }
 
+void switch_device_mode(int width, int height) {
+    select_device_mode(width, height);
+    set_video_mode(kVideoModeAdopt);
+}
+
 void clip_pointer_to_view() {
     if (g_display_mode != 0 && g_view_rect[2] > 0 && g_view_rect[3] > 0) {
         set_cursor_clip(g_view_rect[0], g_view_rect[0] + g_view_rect[2] - 1, g_view_rect[1],
@@ -102,41 +100,6 @@ void clip_pointer_to_view() {
         return;
     }
     clip_cursor_to_view();
-}
-
-void set_display_mode(int mode) {
-    if (mode == g_display_mode) return;
-    int previous = g_display_mode;
-    g_display_mode = static_cast<int16_t>(mode);
-    if (mode < 0 || mode > 2) return;
-    int was_shown = hide_cursor_if_shown();
-    switch (mode) {
-        case 0:
-            g_panel_shown = 1;
-            GfxClearPage();
-            if (previous != 1) switch_device_mode(640, 480);
-            set_view_size(g_mode_view_steps[0]);
-            clip_pointer_to_view();
-            resolve_standard_colours();
-            draw_control_panel();
-            refresh_inventory_panels(kStepKeep);
-            break;
-        case 1:
-            GfxClearPage();
-            g_panel_shown = 0;
-            if (previous != 0) switch_device_mode(640, 480);
-            set_view_size(g_mode_view_steps[1]);
-            clip_pointer_to_view();
-            break;
-        default:
-            g_panel_shown = 0;
-            GfxClearPage();
-            switch_device_mode(320, 200);
-            set_view_size(g_mode_view_steps[2]);
-            clip_pointer_to_view();
-            break;
-    }
-    show_cursor_again(was_shown);
 }
 
 void draw_control_panel() {

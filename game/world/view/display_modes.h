@@ -11,9 +11,6 @@
 extern int16_t g_view_size_step;
 extern int16_t g_mode_view_steps[3];
 
-// Layout, video mode, view size and pointer clip of the mode; nothing when
-// it is the current one.
-void set_display_mode(int mode);
 // 0..4 stores the step, -1 applies the current one again, other values do
 // nothing.
 void set_view_size(int step);
@@ -22,6 +19,9 @@ void set_view_size(int step);
 bool view_rect_for_step(int display_mode, int step, int16_t rect[4]);
 // 1 when a device mode of the size at 8 bits a pixel was set, else 0.
 int select_device_mode(int width, int height);
+// The device mode of the size, and the 2D system takes the video mode the
+// driver set.
+void switch_device_mode(int width, int height);
 // The panel pictures of display mode 0, the palette and the brain film.
 void draw_control_panel();
 // Confines the pointer to the 3D window of the layout: the panel's window

@@ -22,6 +22,7 @@
 #include "game/world/city/city_geometry.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/city/city_scenes.h"
+#include "game/world/play/city_entry.h"
 #include "game/world/view/engine_start.h"
 #include "platform/clock.h"
 #include "platform/frame_capture.h"

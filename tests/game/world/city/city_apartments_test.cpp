@@ -13,6 +13,7 @@
 #include "game/world/city/city_apartments.h"
 #include "game/world/city/city_geometry.h"
 #include "game/world/ideas/ideas.h"
+#include "game/world/play/city_entry.h"
 #include "game/world/rooms/apartments.h"
 #include "platform/run_time.h"
 #include "tests/game/world/city_fixture.h"

@@ -7,6 +7,7 @@
 
 #include "engine/core/rw_pick.h"
 #include "engine/core/rw_polygon.h"
+#include "game/world/play/city_entry.h"
 #include "game/world/rooms/apartments.h"
 #include "platform/vga_screen.h"
 #include "tests/game/world/city_fixture.h"

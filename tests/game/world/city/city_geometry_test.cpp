@@ -12,6 +12,7 @@
 #include "game/world/city/city_geometry.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/city/city_scenes.h"
+#include "game/world/play/city_entry.h"
 #include "game/world/rooms/apartments.h"
 #include "tests/game/world/room_fixture.h"
 

@@ -13,6 +13,7 @@
 #include "game/world/city/city_apartments.h"
 #include "game/world/city/city_geometry.h"
 #include "game/world/city/city_layout.h"
+#include "game/world/play/city_entry.h"
 #include "game/world/rooms/catalogues.h"
 #include "platform/clock.h"
 #include "platform/run_time.h"

@@ -6,6 +6,7 @@
 
 #include "engine/core/rw_pick.h"
 #include "game/screen/message_line.h"
+#include "game/world/city/city_layout.h"
 #include "game/world/ideas/idea_agents.h"
 #include "game/world/ideas/inventory.h"
 #include "game/world/play/motion.h"

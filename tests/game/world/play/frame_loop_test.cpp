@@ -10,6 +10,7 @@
 #include "engine/files/rw_model.h"
 #include "engine/files/rw_primitive.h"
 #include "game/shell/play_state.h"
+#include "game/world/view/camera_modes.h"
 #include "tests/engine/core/engine_test_support.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/core/rw_scene.h"
 #include "game/screen/tick.h"
 #include "game/world/rooms/apartments.h"
+#include "game/world/view/camera_modes.h"
 #include "game/world/view/display_modes.h"
 #include "tests/game/world/play_fixture.h"
 

@@ -10,6 +10,7 @@
 #include "engine/core/rw_scene.h"
 #include "game/shell/archives.h"
 #include "game/shell/operation_config.h"
+#include "game/world/city/city_layout.h"
 #include "game/world/play/areas.h"
 #include "game/world/play/frame_loop.h"
 #include "game/world/rooms/apartments.h"

@@ -7,6 +7,7 @@
 #include "engine/core/rw_raster.h"
 #include "game/screen/cursor.h"
 #include "game/screen/video_modes.h"
+#include "game/world/play/display_switch.h"
 #include "game/world/play/frame_loop.h"
 #include "game/world/view/camera_modes.h"
 #include "game/world/view/engine_start.h"
