@@ -1,8 +1,9 @@
-// The areas the player moves between: the apartment rooms made current as
-// the player walks through their doors, the rooms drawn with the current
-// one (every room reachable through neighbour links, the current one
-// last), the moves between the city and an apartment, and the city drawn
-// quarter by quarter.
+// The areas the player moves between: the game mode's camera set-up and
+// scene (city or rooms), the active quarter, the apartment rooms made
+// current as the player walks through their doors, the rooms drawn with
+// the current one (every room reachable through neighbour links, the
+// current one last), the moves between the city and an apartment, and the
+// city drawn quarter by quarter.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
-// What the main camera looks at: the game mode's scene, clip distances,
-// background and city backdrop; the backdrop's scroll with the heading and
-// its tilt; the switches of the current scene when the player changes
-// quarter or room; and the small camera-vector operations that save,
-// restore and settle the main camera between frames.
+// What the main camera looks at: the current scene with the clump under
+// the pointer and the grabbed one, the clip distances of the game mode;
+// the city backdrop's scroll with the heading and its tilt; and the small
+// camera-vector operations that save, restore and settle the main camera
+// between frames. Which scene is current is chosen by the areas
+// (game/world/play/areas.h).
 #pragma once
 
 #include <cstdint>
