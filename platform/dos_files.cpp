@@ -165,20 +165,27 @@ bool resolve_parsed(const DosPath& path, std::string* host_path, bool* exists) {
 
 bool resolve(const char* dos_path, std::string* host_path, bool* exists, DosPath* parsed = nullptr) {
     DosPath path;
-    if (!parse_dos_path(dos_path, &path)) return false;
-    if (!resolve_parsed(path, host_path, exists)) return false;
+    if (!parse_dos_path(dos_path, &path) || !resolve_parsed(path, host_path, exists)) {
+        errno = ENOENT;
+        return false;
+    }
     if (parsed != nullptr) *parsed = path;
     return true;
 }
 
 bool resolve_existing(const char* dos_path, std::string* host_path) {
     bool exists = false;
-    return resolve(dos_path, host_path, &exists) && exists;
+    if (!resolve(dos_path, host_path, &exists)) return false;
+    if (!exists) errno = ENOENT;
+    return exists;
 }
 
 int* handle_slot(int handle) {
     int index = handle - kFirstHandle;
-    if (index < 0 || index >= kMaxOpenFiles || !g_open_used[index]) return nullptr;
+    if (index < 0 || index >= kMaxOpenFiles || !g_open_used[index]) {
+        errno = EBADF;
+        return nullptr;
+    }
     return &g_open_fds[index];
 }
 
@@ -190,7 +197,14 @@ int keep_handle(int fd) {
         return kFirstHandle + i;
     }
     close(fd);
-    return -1;  // too many open files
+    errno = EMFILE;
+    return -1;
+}
+
+// The failure of a path that names something other than a file.
+int not_a_file(const struct stat& info) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return -1;
 }
 
 // Opens a regular file only: a folder, a FIFO or a device is not a file to
@@ -200,7 +214,7 @@ int keep_handle(int fd) {
 // the look and the open.
 int open_file(const std::string& host_path, int flags) {
     struct stat info;
-    if (stat(host_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return -1;
+    if (stat(host_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return not_a_file(info);
     int fd = open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return -1;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
@@ -230,6 +244,13 @@ bool fault_armed(DosFault fault, int fd, const std::string& host_path = "") {
            open_file.st_dev == armed.st_dev && open_file.st_ino == armed.st_ino;
 }
 
+// An armed fault fails as the disk would: with EIO.
+bool fault_fails(DosFault fault, int fd, const std::string& host_path = "") {
+    if (!fault_armed(fault, fd, host_path)) return false;
+    errno = EIO;
+    return true;
+}
+
 // How many of count bytes a read at the descriptor's position may take
 // before the armed read fault: 0 means the read fails there.
 uint32_t readable_before_fault(int fd, uint32_t count) {
@@ -242,12 +263,13 @@ uint32_t readable_before_fault(int fd, uint32_t count) {
 // Writes the new file of a replacement (faults go by the replaced file).
 bool write_all(int fd, const void* data, size_t size, const std::string& replaced) {
     // An armed fault fails even a file of no bytes.
-    if (fault_armed(kDosFaultWrite, -1, replaced)) return false;
+    if (fault_fails(kDosFaultWrite, -1, replaced)) return false;
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
         ssize_t put = write(fd, bytes + done, size - done);
         if (put < 0 && errno == EINTR) continue;
+        if (put == 0) errno = EIO;
         if (put <= 0) return false;
         done += static_cast<size_t>(put);
     }
@@ -257,7 +279,7 @@ bool write_all(int fd, const void* data, size_t size, const std::string& replace
 // Flushes a file or a folder to the disk. Folders of some file systems
 // cannot be flushed (EINVAL); only a failing disk counts.
 bool flush_to_disk(int fd, bool folder, const std::string& replaced) {
-    if (fault_armed(kDosFaultFlush, -1, replaced)) return false;
+    if (fault_fails(kDosFaultFlush, -1, replaced)) return false;
     if (fsync(fd) == 0) return true;
     return folder && errno != EIO;
 }
@@ -455,7 +477,7 @@ int32_t dos_write(int handle, const void* buffer, uint32_t count) {
     if (count > INT32_MAX) count = INT32_MAX;
     uint32_t done = 0;
     while (done < count) {
-        if (fault_armed(kDosFaultWrite, *fd)) return done > 0 ? static_cast<int32_t>(done) : -1;
+        if (fault_fails(kDosFaultWrite, *fd)) return done > 0 ? static_cast<int32_t>(done) : -1;
         ssize_t put = write(*fd, static_cast<const char*>(buffer) + done, count - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return done > 0 ? static_cast<int32_t>(done) : -1;
@@ -525,34 +547,84 @@ int dos_rename(const char* from, const char* to) {
     std::string host_from, host_to;
     bool exists = false;
     if (!resolve_existing(from, &host_from) || !resolve(to, &host_to, &exists)) return -1;
-    if (fault_armed(kDosFaultRename, -1, host_from) || fault_armed(kDosFaultRename, -1, host_to)) return -1;
+    if (fault_fails(kDosFaultRename, -1, host_from) || fault_fails(kDosFaultRename, -1, host_to)) return -1;
     return std::rename(host_from.c_str(), host_to.c_str()) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// What a replacement of the file needs before it writes: the file's host
+// path, and whether an old file is there with its permissions. Only a file
+// is replaced: never a folder, a FIFO or a device, nor a file marked
+// read-only, which DOS does not write.
+bool replaceable(const char* path, std::string* host, struct stat* old, bool* replacing) {
+    bool exists = false;
+    if (!resolve(path, host, &exists)) return false;
+    *replacing = stat(host->c_str(), old) == 0;
+    if (*replacing && !S_ISREG(old->st_mode)) {
+        not_a_file(*old);
+        return false;
+    }
+    if (*replacing && (old->st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
+// Removes a new file that did not take the old one's place; the reason of
+// the failure stays in errno.
+void drop_new_file(const std::string& new_path) {
+    int error = errno;
+    unlink(new_path.c_str());
+    errno = error;
+}
+
+}  // namespace
+
 int dos_replace_file(const char* path, const void* data, uint32_t size, unsigned mode) {
     std::string host;
-    bool exists = false;
-    if (!resolve(path, &host, &exists) || (data == nullptr && size > 0)) return -1;
-    // Only a file is replaced: never a folder, a FIFO or a device, nor a
-    // file marked read-only, which DOS does not write.
     struct stat old;
-    bool replacing = stat(host.c_str(), &old) == 0;
-    if (replacing && (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return -1;
+    bool replacing = false;
+    if (data == nullptr && size > 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (!replaceable(path, &host, &old, &replacing)) return -1;
 
     std::string new_path;
     int fd = create_new_file(host, &new_path);
     if (fd < 0) return -1;
     // The new file keeps the permissions of the one it replaces.
-    bool ok = fchmod(fd, replacing ? (old.st_mode & 07777) : created_mode(static_cast<mode_t>(mode))) == 0;
-    ok = ok && write_all(fd, data, size, host) && flush_to_disk(fd, false, host);
-    ok = close(fd) == 0 && ok;
-    ok = ok && !fault_armed(kDosFaultRename, -1, host) && std::rename(new_path.c_str(), host.c_str()) == 0;
+    bool written = fchmod(fd, replacing ? (old.st_mode & 07777) : created_mode(static_cast<mode_t>(mode))) == 0 &&
+                   write_all(fd, data, size, host) && flush_to_disk(fd, false, host);
+    int error = errno;
+    bool ok = close(fd) == 0 && written;
+    if (!written) errno = error;
+    ok = ok && !fault_fails(kDosFaultRename, -1, host) && std::rename(new_path.c_str(), host.c_str()) == 0;
     if (!ok) {
-        unlink(new_path.c_str());
+        drop_new_file(new_path);
         return -1;
     }
     size_t slash = host.find_last_of('/');
     return flush_folder(slash == 0 ? "/" : host.substr(0, slash), host) ? 0 : -1;
+}
+
+int dos_check_replace_file(const char* path) {
+    std::string host;
+    struct stat old;
+    bool replacing = false;
+    if (!replaceable(path, &host, &old, &replacing)) return -1;
+    std::string new_path;
+    int fd = create_new_file(host, &new_path);
+    if (fd < 0) return -1;
+    // A replacement of no bytes: an armed write fault fails it too.
+    bool ok = write_all(fd, nullptr, 0, host);
+    int error = errno;
+    close(fd);
+    errno = error;
+    drop_new_file(new_path);
+    return ok ? 0 : -1;
 }
 
 void dos_inject_fault(DosFault fault, const char* path, int64_t from_offset) {

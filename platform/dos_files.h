@@ -46,6 +46,11 @@ int dos_chdir(const char* path);
 // before the last is missing or not a folder, or the path leaves the drive.
 bool dos_resolve(const char* dos_path, std::string* host_path);
 
+// The file services below that fail (open, create, read, write, rename,
+// replace) leave the system's reason in errno: ENOENT for a path that does
+// not resolve, EISDIR or EINVAL for a folder or another thing that is not a
+// file, EIO for a fault a test has armed (dos_inject_fault).
+
 // Handles start at 5, as DOS keeps 0 to 4 for its standard devices, so a
 // handle is never 0; 64 files may be open at once, and a closed handle is
 // given out again. Only files open: a folder, a FIFO or a device is refused
@@ -78,6 +83,11 @@ int dos_rename(const char* from, const char* to);       // 0, -1; replaces "to"
 // when the rename did not happen). A folder, FIFO or device is not replaced,
 // nor a file marked read-only (kDosAttrReadOnly).
 int dos_replace_file(const char* path, const void* data, uint32_t size, unsigned mode = 0666);
+// Whether dos_replace_file could replace the file now: it is not there, or
+// is a plain file that may be written, and its folder takes a new file (one
+// is made beside it and removed again). 0, or -1; an armed write fault for
+// the file fails it as it fails a replacement.
+int dos_check_replace_file(const char* path);
 
 // A test hook, off by default: makes the file layer fail as a failing disk
 // does (EIO) until it is disarmed with kDosFaultNone, for the one file the

@@ -1,5 +1,6 @@
 #include "game/career/career_records.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,20 @@ constexpr int kNameLineMax = 79;
 constexpr int kStatusLineMax = 139;
 constexpr int kNumberLineMax = 79;
 
+// A career file that cannot be read or saved ends the game with fatal error
+// 6, whose message names neither the file nor the reason: both go to stderr
+// first. A save that fails during an operation fails once more when the
+// closing play cycle saves the register: that repeats nothing new.
+[[noreturn]] void career_file_failed(const char* name, const char* what, int error) {
+    static std::string last_report;
+    std::string host;
+    if (!dos_resolve(name, &host)) host = name;
+    std::string report = "vorn: " + host + ": " + what + ": " + std::strerror(error) + "\n";
+    if (report != last_report) std::fputs(report.c_str(), stderr);
+    last_report = report;
+    fatal_error(kErrorOpeningFile, name);
+}
+
 // A career file read through the DOS file services, so that a read error
 // is told from the end of the file: it is fatal error 6, as taking it for
 // the end would load a register cut short and save it over the good file.
@@ -43,8 +58,9 @@ int next_byte(CareerFile* file) {
         file->length = dos_read(file->handle, file->buffer, sizeof file->buffer);
         file->at = 0;
         if (file->length < 0) {
+            int error = errno;
             dos_close(file->handle);
-            fatal_error(kErrorOpeningFile, file->name);
+            career_file_failed(file->name, "cannot be read", error);
         }
         if (file->length == 0) return -1;
     }
@@ -84,7 +100,7 @@ int16_t clamp_level(long level) {
 bool open_or_create(const char* name, CareerFile* file) {
     if (dos_access(name) != 0) {
         int created = dos_create(name);
-        if (created < 0) fatal_error(kErrorOpeningFile, name);
+        if (created < 0) career_file_failed(name, "cannot be created", errno);
         dos_close(created);
         return false;
     }
@@ -92,7 +108,7 @@ bool open_or_create(const char* name, CareerFile* file) {
     file->handle = dos_open(name, kDosRead);
     file->length = 0;
     file->at = 0;
-    if (file->handle < 0) fatal_error(kErrorOpeningFile, name);
+    if (file->handle < 0) career_file_failed(name, "cannot be read", errno);
     return true;
 }
 
@@ -100,7 +116,7 @@ bool open_or_create(const char* name, CareerFile* file) {
 // write nor a crash costs the saved career.
 void replace_file(const char* name, const std::string& text) {
     if (dos_replace_file(name, text.data(), static_cast<uint32_t>(text.size())) != 0)
-        fatal_error(kErrorOpeningFile, name);
+        career_file_failed(name, "cannot be saved", errno);
 }
 
 // Scrambles the line in place and adds it with the DOS line end.
@@ -147,6 +163,11 @@ int current_surgeon_slot() {
 }
 
 void load_register() {
+    // The register is saved after every change, the first time only after
+    // a whole operation: a game folder that cannot take it (read-only, or a
+    // read-only register) is told now, before that operation is lost.
+    if (dos_check_replace_file(kRegisterFile) != 0) career_file_failed(kRegisterFile, "cannot be saved", errno);
+
     // The file holds only the surgeons in use, so their slots change from
     // load to load: the current surgeon is kept by name and found again.
     char current_name[sizeof g_surgeons[0].name] = {};
@@ -327,7 +348,7 @@ int update_hall_of_fame() {
 
 void export_hall_of_fame() {
     CareerFile in{kHallOfFameFile, dos_open(kHallOfFameFile, kDosRead), 0, 0, {}};
-    if (in.handle < 0) fatal_error(kErrorOpeningFile, kHallOfFameFile);
+    if (in.handle < 0) career_file_failed(kHallOfFameFile, "cannot be read", errno);
     std::string text;
     char line[kNameLineMax + 1];
     for (int n = 0; read_file_line(&in, line, kNameLineMax); ++n)

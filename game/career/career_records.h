@@ -50,12 +50,16 @@ void clear_surgeon_record(int slot);
 void clear_register();
 
 // Fills the table from "albo.dat" (created empty when missing); fatal error 6
-// when it cannot be opened, created or read to its end. The current surgeon
-// is found again by name in the slots as loaded; -1 when not there.
+// when it cannot be opened, created or read to its end, or when it could
+// not be saved again (the game folder takes no new file, or the register is
+// read-only). The current surgeon is found again by name in the slots as
+// loaded; -1 when not there.
 void load_register();
 // Writes every slot in use; the old file is replaced only once the new one
 // is complete and on the disk (fatal error 6 when that fails).
 void save_register();
+// Every fatal error of a career file is preceded on stderr by a line that
+// names the file (its host path) and the system's reason.
 
 // Rows read from "hiscore.dat" (created empty when missing); rows past them
 // keep what they held. Failures as for the register.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -372,7 +373,9 @@ TEST_F(DosFilesTest, AReplacedFileIsTheOldOneOrTheNewOneAndNothingIsLeftBehind) 
     for (DosFault fault : {kDosFaultWrite, kDosFaultFlush, kDosFaultRename}) {
         dos_inject_fault(fault, "D:\\DALVEK\\SAVE.DAT");
         EXPECT_EQ(dos_replace_file("D:\\DALVEK\\OTHER.DAT", "x", 1), 0) << fault;  // only that file fails
+        errno = 0;
         EXPECT_EQ(dos_replace_file("D:\\DALVEK\\SAVE.DAT", "lost", 4), -1) << fault;
+        EXPECT_EQ(errno, EIO) << fault;  // the failing disk's reason, kept over the clean-up
         dos_inject_fault(kDosFaultNone);
         EXPECT_EQ(read(folder / "save.dat"), "new") << fault;
         EXPECT_EQ(names_in(folder), before) << fault;
@@ -385,10 +388,50 @@ TEST_F(DosFilesTest, AReplacedFileIsTheOldOneOrTheNewOneAndNothingIsLeftBehind) 
     EXPECT_EQ(mode_of(folder / "FRESH.CFG"), 0755u);
     EXPECT_EQ(read(folder / "FRESH.CFG"), "");
     EXPECT_EQ(dos_replace_file("D:\\NOPE\\FRESH.CFG", "x", 1), -1);
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(dos_replace_file("D:\\DALVEK\\LIB", "x", 1), -1);  // a folder is not replaced
+    EXPECT_EQ(errno, EISDIR);
     chmod((folder / "save.dat").c_str(), 0444);
     EXPECT_EQ(dos_replace_file("D:\\DALVEK\\SAVE.DAT", "x", 1), -1);  // nor a read-only file
+    EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(read(folder / "save.dat"), "new");
+}
+
+// The check a program makes before work whose result it will save: the
+// same refusals as a replacement, and nothing left behind either way.
+TEST_F(DosFilesTest, TheCheckForAReplacementRefusesWhatTheReplacementWouldAndLeavesNothing) {
+    const fs::path folder = drive_ / "DALVEK";
+    write(folder / "save.dat", "old");
+    const std::vector<std::string> before = names_in(folder);
+    EXPECT_EQ(dos_check_replace_file("D:\\DALVEK\\SAVE.DAT"), 0);
+    EXPECT_EQ(dos_check_replace_file("D:\\DALVEK\\NEW.DAT"), 0);  // a file not yet there
+    EXPECT_EQ(names_in(folder), before);
+    dos_inject_fault(kDosFaultWrite, "D:\\DALVEK\\SAVE.DAT");
+    EXPECT_EQ(dos_check_replace_file("D:\\DALVEK\\OTHER.DAT"), 0);
+    EXPECT_EQ(dos_check_replace_file("D:\\DALVEK\\SAVE.DAT"), -1);
+    EXPECT_EQ(errno, EIO);
+    dos_inject_fault(kDosFaultNone);
+    EXPECT_EQ(dos_check_replace_file("D:\\DALVEK\\LIB"), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(dos_check_replace_file("D:\\NOPE\\SAVE.DAT"), -1);
+    EXPECT_EQ(errno, ENOENT);
+    chmod((folder / "save.dat").c_str(), 0444);
+    EXPECT_EQ(dos_check_replace_file("D:\\DALVEK\\SAVE.DAT"), -1);
+    EXPECT_EQ(errno, EACCES);
+    chmod((folder / "save.dat").c_str(), 0644);
+    EXPECT_EQ(names_in(folder), before);
+
+    // A folder that takes no new file; the super-user writes into it all
+    // the same, so there it cannot be told.
+    chmod(folder.c_str(), 0555);
+    const bool writable = access(folder.c_str(), W_OK) == 0;
+    errno = 0;
+    EXPECT_EQ(dos_check_replace_file("D:\\DALVEK\\SAVE.DAT"), writable ? 0 : -1);
+    if (!writable) {
+        EXPECT_EQ(errno, EACCES);
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(names_in(folder), before);
 }
 
 TEST_F(DosFilesTest, ANewFileLeftOverFromAnEarlierRunDoesNotBlockTheNextSave) {

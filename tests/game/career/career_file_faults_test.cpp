@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,9 @@ TEST_F(CareerFileFaultsDeathTest, AReadErrorInsideACareerFileIsFatalError6AndNot
                     c.load_and_save();
                     std::exit(9);
                 },
-                testing::ExitedWithCode(0), std::string("detail=") + c.file + "\n(.|\n)*Error opening file\\.")
+                testing::ExitedWithCode(0),
+                std::string(c.file) + ": cannot be read: Input/output error\n(.|\n)*detail=" + c.file +
+                    "\n(.|\n)*Error opening file\\.")
                 << at;
             EXPECT_EQ(current.read(c.file), saved) << at;
         }
@@ -97,22 +100,81 @@ TEST_F(CareerFileFaultsDeathTest, AReadErrorInsideACareerFileIsFatalError6AndNot
     EXPECT_EQ(files(), (std::vector<std::string>{"albo.dat", "hiscore.dat"}));
 }
 
-TEST_F(CareerFileFaultsDeathTest, AFailedSaveLeavesTheOldFileAndNoNewOne) {
-    const std::string saved = current.read("albo.dat");
+TEST_F(CareerFileFaultsDeathTest, AFailedSaveLeavesTheOldFileAndNoNewOneAndTellsWhichAndWhy) {
+    struct Case {
+        const char* file;
+        void (*save)();
+    };
+    const Case cases[] = {
+        {"albo.dat", [] { save_register(); }},
+        {"hiscore.dat", [] { save_hall_of_fame(3); }},
+    };
     g_surgeons[0].money = 5;
-    for (DosFault fault : {kDosFaultWrite, kDosFaultFlush, kDosFaultRename}) {
-        EXPECT_EXIT(
-            {
-                fatal_report::arm();
-                dos_inject_fault(fault, "albo.dat");
-                save_register();
-                std::exit(9);
-            },
-            testing::ExitedWithCode(0), "Error opening file\\.")
-            << fault;
-        EXPECT_EQ(current.read("albo.dat"), saved) << fault;
-        EXPECT_EQ(files(), (std::vector<std::string>{"albo.dat", "hiscore.dat"})) << fault;
+    g_hall_of_fame[0].money = 5;
+    for (const Case& c : cases) {
+        const std::string saved = current.read(c.file);
+        for (DosFault fault : {kDosFaultWrite, kDosFaultFlush, kDosFaultRename}) {
+            EXPECT_EXIT(
+                {
+                    fatal_report::arm();
+                    dos_inject_fault(fault, c.file);
+                    c.save();
+                    std::exit(9);
+                },
+                testing::ExitedWithCode(0),
+                "vorn: " + (current.path() / c.file).string() +
+                    ": cannot be saved: Input/output error\n(.|\n)*screen: \\[Error opening file\\.\\]")
+                << c.file << " " << fault;
+            EXPECT_EQ(current.read(c.file), saved) << c.file << " " << fault;
+            EXPECT_EQ(files(), (std::vector<std::string>{"albo.dat", "hiscore.dat"})) << c.file << " " << fault;
+        }
     }
+}
+
+// The register is saved for the first time after a whole operation: a
+// game folder that would refuse it is told when the register loads.
+TEST_F(CareerFileFaultsDeathTest, ARegisterThatCouldNotBeSavedIsFatalError6WhenItLoads) {
+    const std::string saved = current.read("albo.dat");
+    struct Case {
+        const char* what;
+        DosFault fault;
+        std::function<bool()> make;  // false: cannot be made here
+        std::function<void()> undo;
+        const char* reason;
+    };
+    const fs::path folder = current.path();
+    const Case cases[] = {
+        {"a failing disk", kDosFaultWrite, [] { return true; }, [] {}, "Input/output error"},
+        {"a read-only register", kDosFaultNone, [&] { return chmod((folder / "albo.dat").c_str(), 0444) == 0; },
+         [&] { chmod((folder / "albo.dat").c_str(), 0644); }, "Permission denied"},
+        // The super-user writes into a read-only folder all the same.
+        {"a read-only folder", kDosFaultNone,
+         [&] { return chmod(folder.c_str(), 0555) == 0 && access(folder.c_str(), W_OK) != 0; },
+         [&] { chmod(folder.c_str(), 0755); }, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.make()) {
+            EXPECT_EXIT(
+                {
+                    fatal_report::arm();
+                    std::atexit(print_detail);
+                    dos_inject_fault(c.fault, "albo.dat");
+                    load_register();
+                    std::exit(9);
+                },
+                testing::ExitedWithCode(0),
+                std::string("/albo\\.dat: cannot be saved: ") + c.reason +
+                    "\n(.|\n)*detail=albo.dat\nscreen: \\[Error opening file\\.\\]");
+        }
+        c.undo();
+        EXPECT_EQ(current.read("albo.dat"), saved);
+        EXPECT_EQ(files(), (std::vector<std::string>{"albo.dat", "hiscore.dat"}));
+    }
+    // A folder that takes the register loads it as before.
+    load_register();
+    EXPECT_EQ(g_register_count, 3);
+    EXPECT_EQ(files(), (std::vector<std::string>{"albo.dat", "hiscore.dat"}));
 }
 
 TEST_F(CareerFileFaultsDeathTest, ANewFileLeftAsAFolderByAnEarlierRunDoesNotBlockTheNextSave) {

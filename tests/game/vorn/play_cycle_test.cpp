@@ -1,5 +1,6 @@
 #include "game/vorn/play_cycle.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "demo/demo_drive.h"
@@ -155,6 +156,43 @@ TEST_F(PlayCycleDriveDeathTest, AFatalErrorWhileSavingTheRegisterFinishesTheTear
             std::exit(9);  // not reached: the fatal error ends the program
         },
         testing::ExitedWithCode(0), "open=00000\n(.|\n)*screen: \\[Error opening file\\.\\]");
+}
+
+// A game folder that cannot take the register is told as the cycle opens,
+// not after an operation whose result it would then lose.
+TEST_F(PlayCycleDriveDeathTest, AFolderThatCannotTakeTheRegisterIsFatalError6AsTheCycleOpens) {
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            std::atexit([] {
+                std::fprintf(stderr, "detail=%s open=%d%d%d\n", fatal_error_last_detail(), g_stages.archives,
+                             g_stages.engine, g_stages.register_);
+            });
+            dos_inject_fault(kDosFaultWrite, "albo.dat");  // as a read-only folder or a full disk refuses it
+            open_play_cycle();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(0),
+        "albo\\.dat: cannot be saved: Input/output error\n(.|\n)*detail=albo.dat open=000\n"
+        "screen: \\[Error opening file\\.\\]");
+    EXPECT_FALSE(std::filesystem::exists(current.path() / "albo.dat"));
+}
+
+// A save that fails during the cycle fails again as the cycle closes: the
+// file and the reason are told once.
+TEST_F(PlayCycleDriveDeathTest, ASaveThatFailsDuringTheCycleIsToldOnce) {
+    EXPECT_EXIT(
+        {
+            open_play_cycle();
+            fatal_report::arm();
+            dos_inject_fault(kDosFaultFlush, "albo.dat");
+            save_register();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(0),
+        testing::AllOf(testing::ContainsRegex("albo\\.dat: cannot be saved: Input/output error\n"),
+                       testing::Not(testing::ContainsRegex("cannot be saved(.|\n)*cannot be saved")),
+                       testing::ContainsRegex("screen: \\[Error opening file\\.\\]")));
 }
 
 TEST_F(PlayCycleDriveDeathTest, ARegisterThatCannotBeReadWholeIsFatalAndNeverSavedOver) {
