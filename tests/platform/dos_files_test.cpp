@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -313,12 +314,20 @@ TEST_F(DosFilesTest, DiskSpaceIsSixtyFourBit) {
 TEST_F(DosFilesTest, FifosAndDevicesAreRefusedAtOnceAndNeverOpened) {
     const fs::path fifo = drive_ / "DALVEK" / "pipe.dat";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    dos_map_drive(5, "/dev");
+    // The device is a null device of the test's own where one can be made:
+    // other programs open /dev/null all the time, and the watch below would
+    // see their opens too.
+    const fs::path devices = base_ / "dev";
+    fs::create_directories(devices);
+    const bool own_device = mknod((devices / "NULL").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    dos_map_drive(5, own_device ? devices.c_str() : "/dev");
     // Any open shows up here, even one that would not wait.
     int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
-    ASSERT_GE(inotify_add_watch(watch, "/dev/null", IN_OPEN), 0);
+    if (own_device) {
+        ASSERT_GE(inotify_add_watch(watch, (devices / "NULL").c_str(), IN_OPEN), 0);
+    }
 
     alarm(20);  // a FIFO opened before it is looked at waits for a writer
     for (const char* path : {"D:\\DALVEK\\PIPE.DAT", "E:\\NULL"}) {
