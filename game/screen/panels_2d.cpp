@@ -135,6 +135,8 @@ void update_compass(int heading) {
     g_compass_due = 0;
 }
 
+void forget_compass_sector() { g_compass_sector = -1; }
+
 void reset_compass() {
     g_compass_enabled = 1;
     g_compass_due = 0;

@@ -26,6 +26,9 @@ int compass_sector(int game_mode, int heading);
 // Shows the compass picture of the sector when it changed; the heading is
 // the player's in the city and is not read elsewhere.
 void update_compass(int heading);
+// Something was drawn over the compass (the control panel): the next
+// update shows its picture again whatever the sector.
+void forget_compass_sector();
 void reset_compass();
 void disable_compass();
 

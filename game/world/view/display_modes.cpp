@@ -113,5 +113,7 @@ void draw_control_panel() {
     resolve_standard_colours();
     rewind_brain_film();
     draw_brain_frame();
+    // The panel covers the compass: it is drawn again even in the same sector.
+    forget_compass_sector();
     g_panel_shown = 1;
 }

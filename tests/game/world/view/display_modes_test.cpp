@@ -6,8 +6,14 @@
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_raster.h"
 #include "game/screen/cursor.h"
+#include "game/screen/tick.h"
 #include "game/screen/video_modes.h"
+#include "game/shell/operation_config.h"
+#include "game/shell/utility.h"
+#include "game/world/city/city_ideas.h"
+#include "game/world/ideas/inventory.h"
 #include "game/world/play/display_switch.h"
+#include "game/world/play/due_work.h"
 #include "game/world/play/frame_loop.h"
 #include "game/world/view/camera_modes.h"
 #include "game/world/view/engine_start.h"
@@ -25,11 +31,15 @@ protected:
         saved_steps[1] = g_mode_view_steps[1];
         saved_steps[2] = g_mode_view_steps[2];
         saved_step = g_view_size_step;
+        saved_in_laboratory = g_in_laboratory;
     }
     void TearDown() override {
         for (int m = 0; m < 3; ++m) g_mode_view_steps[m] = saved_steps[m];
         g_view_size_step = saved_step;
         g_game_mode = kGameModeRooms;
+        g_in_laboratory = saved_in_laboratory;
+        g_hud_shown = 0;
+        timer_set_callback(tick_idle, kTickDivisor);
         PlayTest::TearDown();
     }
     static int screen_width() { return GfxGetMaxX() + 1; }
@@ -41,6 +51,7 @@ protected:
     }
     int16_t saved_steps[3] = {};
     int16_t saved_step = 0;
+    int16_t saved_in_laboratory = 0;
 };
 
 }  // namespace
@@ -189,4 +200,67 @@ TEST_F(DisplayModesTest, TheBackdropScrollsWithTheHeadingAndRisesWithTheTilt) {
     g_tilt = 0.0f;
     RwSetCameraBackdrop(g_main_camera, nullptr);
     RwDestroyRaster(sky);
+}
+
+namespace {
+
+// The compass's corner of the panel, as the periodic refresh leaves it.
+std::vector<uint8_t> compass_on_screen() {
+    std::vector<uint8_t> pixels;
+    for (int y = 424; y < 472; ++y)
+        for (int x = 578; x < 634; ++x) pixels.push_back(static_cast<uint8_t>(GfxGetPixel(x, y)));
+    return pixels;
+}
+
+std::vector<uint8_t> g_compass_in_puzzle;
+
+void refresh_and_look_at_the_compass() {
+    refresh_due_work();
+    g_compass_in_puzzle = compass_on_screen();
+}
+
+}  // namespace
+
+// The panel is drawn over the compass whenever display mode 0 comes back
+// (H, or F4 from the full view); the compass shows there again though the
+// heading kept its sector.
+TEST_F(DisplayModesTest, TheCompassShowsAgainOnEveryControlPanel) {
+    g_in_laboratory = 0;
+    g_hud_shown = 1;
+    g_game_mode = kGameModeRooms;
+    g_operation_config.idea_count = 4;
+    g_operation_config.pieces_per_idea = 4;
+    g_operation_config.time_left = g_operation_config.max_time = 1200;
+    set_up_ideas();
+    catch_idea(0);
+    timer_set_callback(tick_city, kTickDivisor);
+
+    set_display_mode(0);
+    g_compass_due = 1;
+    refresh_due_work();
+    const std::vector<uint8_t> shown = compass_on_screen();
+    // Not the black of the panel's empty recess.
+    GfxSetColor(0);
+    GfxFillRect(578, 424, 633, 471);
+    ASSERT_FALSE(compass_on_screen() == shown);
+
+    // H: modes 1 and 2, then the panel again.
+    for (int i = 0; i < 3; ++i) handle_cycle_key('H');
+    ASSERT_EQ(g_display_mode, 0);
+    g_compass_due = 1;
+    refresh_due_work();
+    EXPECT_TRUE(compass_on_screen() == shown) << "after H";
+
+    // F4 from the full views puts the puzzle on the panel; F3 leaves it.
+    g_due_work_hook = refresh_and_look_at_the_compass;
+    for (int mode : {1, 2}) {
+        set_display_mode(mode);
+        g_compass_in_puzzle.clear();
+        script("at 0 tap F4\nat 8s tap F3");
+        while (poll_key() != kKeyF4) delay_ms(10);
+        handle_cycle_key(kKeyF4);
+        while (!test_mode_script_done()) delay_ms(10);  // F3 let go
+        EXPECT_EQ(g_display_mode, mode);
+        EXPECT_TRUE(g_compass_in_puzzle == shown) << "F4 from display mode " << mode;
+    }
 }
