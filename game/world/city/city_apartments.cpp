@@ -77,8 +77,34 @@ void record_candidate(std::vector<DoorCandidate>* candidates, int building, int 
     candidates->push_back({static_cast<int16_t>(building), static_cast<int16_t>(side), static_cast<int16_t>(position)});
 }
 
-// Step 3's draw: a '0' strip anywhere becomes a candidate; false when the
-// draws find none.
+// A side that holds an apartment's door takes no other: a second '2'
+// would take the first apartment's place in the building.
+bool holds_door(const char* facade) { return std::strchr(facade, '2') != nullptr; }
+
+// The first '0' strip a door candidate may take on a side without a door,
+// in list order; false when there is none.
+bool first_free_strip(const std::vector<BuildingRecord*>& buildings, int* building, int* side, int* position) {
+    for (size_t b = 0; b < buildings.size(); ++b)
+        for (int s = 0; s < 4; ++s) {
+            const char* facade = buildings[b]->facades[s];
+            int length = static_cast<int>(std::strlen(facade));
+            if (length == 0 || holds_door(facade)) continue;
+            // The strips the parity rule can give: the middle, and for an
+            // even middle the one before it.
+            int half = length / 2;
+            for (int p : {half - 1, half}) {
+                if (p < 0 || p >= length || (p != half && half % 2 != 0) || facade[p] != '0') continue;
+                *building = static_cast<int>(b);
+                *side = s;
+                *position = p;
+                return true;
+            }
+        }
+    return false;
+}
+
+// Step 3's draw: a '0' strip of a side without a door becomes a
+// candidate; false when no such strip is left.
 bool draw_candidate(const std::vector<BuildingRecord*>& buildings, std::vector<DoorCandidate>* candidates) {
     const int count = static_cast<int>(buildings.size());
     for (int tries = 0; tries < kMaxFruitlessDraws; ++tries) {
@@ -86,13 +112,18 @@ bool draw_candidate(const std::vector<BuildingRecord*>& buildings, std::vector<D
         int side = draw_below(4);
         char* facade = buildings[static_cast<size_t>(b)]->facades[side];
         int position = door_strip(static_cast<int>(std::strlen(facade)), false);
-        if (position >= 0 && facade[position] == '0') {
+        if (position >= 0 && facade[position] == '0' && !holds_door(facade)) {
             facade[position] = '1';
             record_candidate(candidates, b, side, position);
             return true;
         }
     }
-    return false;
+    // The draws kept missing: the first free strip, if any.
+    int b = 0, side = 0, position = 0;
+    if (!first_free_strip(buildings, &b, &side, &position)) return false;
+    buildings[static_cast<size_t>(b)]->facades[side][position] = '1';
+    record_candidate(candidates, b, side, position);
+    return true;
 }
 
 }  // namespace
@@ -130,15 +161,14 @@ void place_apartment_doors(int count, ApartmentRecord** apartments, QuarterRecor
         }
         --wanted;
     }
-    while (wanted > 0) {
-        if (!draw_candidate(buildings, &candidates)) no_place_for(count > 0 ? apartments[0] : nullptr);
-        --wanted;
-    }
+    // Candidates past the strips the facades offer cannot be drawn: the
+    // apartments make do with those there are.
+    while (wanted > 0 && draw_candidate(buildings, &candidates)) --wanted;
 
     for (int a = count - 1; a >= 0; --a) {
         ApartmentRecord* apartment = apartments[a];
-        // More apartments than candidates left: draw more, while '0' strips
-        // remain.
+        // More apartments than candidates left: draw more, on sides without
+        // a door, while there are such sides.
         if (candidates.empty() && !draw_candidate(buildings, &candidates)) no_place_for(apartment);
         int pick = draw_below(static_cast<int>(candidates.size()));
         DoorCandidate chosen = candidates[static_cast<size_t>(pick)];

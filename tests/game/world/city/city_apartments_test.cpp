@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/shell/fatal_error.h"
 #include "game/world/city/city_apartments.h"
@@ -24,15 +26,15 @@ namespace {
 
 constexpr int64_t kEpoch = 820454400;
 
-// A quarter of n square buildings in a row, each side of three strips.
-QuarterRecord* row_of_buildings(int n) {
+// A quarter of n square buildings in a row, each side of the strips given.
+QuarterRecord* row_of_buildings(int n, const char* facades = "000") {
     auto* q = new QuarterRecord{};
     for (int i = 0; i < n; ++i) {
         auto* b = new BuildingRecord{};
         b->corner[0] = 20.0f * i;
         const float offsets[4][2] = {{0, 0}, {0, 12}, {12, 12}, {12, 0}};
         std::memcpy(b->offsets, offsets, sizeof offsets);
-        for (auto& facade : b->facades) std::strcpy(facade, "000");
+        for (auto& facade : b->facades) std::strcpy(facade, facades);
         b->next = q->buildings;
         q->buildings = b;
     }
@@ -86,17 +88,71 @@ TEST(CityDoors, OneCandidateABuildingAndADoorAnApartmentInTheMiddleOfItsSide) {
     free_quarter_buildings(q);
 }
 
-TEST(CityDoors, MoreApartmentsThanCandidatesGetMoreCandidatesWhileStripsRemain) {
-    rt_srand(5);
-    g_operation_config.door_divisor = 1.0f;
-    // One building of four sides: at most four doors.
-    QuarterRecord* q = row_of_buildings(1);
-    ApartmentRecord apartments[4] = {};
-    ApartmentRecord* list[4] = {&apartments[0], &apartments[1], &apartments[2], &apartments[3]};
-    place_apartment_doors(4, list, q);
-    EXPECT_EQ(count_marks(q, '2'), 4);
-    for (int s = 0; s < 4; ++s) EXPECT_NE(q->buildings->apartments[s], nullptr) << s;
-    free_quarter_buildings(q);
+// Every apartment behind exactly one building side of its own, which
+// holds one '2'; no other side holds one.
+void expect_own_doors(const QuarterRecord* q, ApartmentRecord* const* list, int count, const std::string& what) {
+    std::map<const ApartmentRecord*, int> doors;
+    for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+        for (int s = 0; s < 4; ++s) {
+            int twos = 0;
+            for (const char* c = b->facades[s]; *c != '\0'; ++c) twos += *c == '2';
+            EXPECT_EQ(twos, b->apartments[s] != nullptr ? 1 : 0) << what;
+            if (b->apartments[s] != nullptr) ++doors[b->apartments[s]];
+        }
+    for (int a = 0; a < count; ++a) EXPECT_EQ(doors[list[a]], 1) << what << " apartment " << a;
+}
+
+TEST(CityDoors, MoreApartmentsThanCandidatesGetMoreCandidatesOnSidesWithoutADoor) {
+    struct Case {
+        int buildings;
+        const char* facades;
+        int apartments;
+        float door_divisor;
+    };
+    const Case cases[] = {
+        {1, "000", 4, 1.0f},    // four sides, one strip each a door can take
+        {2, "00000", 4, 1.0f},  // two strips a side: a further draw may land beside a door
+        {3, "0000", 5, 1.0f},
+        {2, "0000", 8, 1.0f},   // every side of the quarter a door
+        {2, "000", 3, 0.01f},   // far more candidates wanted than the facades offer
+    };
+    g_operation_config = OperationConfig{};
+    for (const Case& c : cases)
+        for (unsigned seed = 1; seed <= 500; ++seed) {
+            g_operation_config.door_divisor = c.door_divisor;
+            rt_srand(seed);
+            QuarterRecord* q = row_of_buildings(c.buildings, c.facades);
+            std::vector<ApartmentRecord> apartments(static_cast<size_t>(c.apartments));
+            std::vector<ApartmentRecord*> list;
+            for (ApartmentRecord& a : apartments) list.push_back(&a);
+            place_apartment_doors(c.apartments, list.data(), q);
+            expect_own_doors(q, list.data(), c.apartments,
+                             std::to_string(c.buildings) + " x " + c.facades + " seed " + std::to_string(seed));
+            free_quarter_buildings(q);
+            if (HasFailure()) return;
+        }
+}
+
+void print_detail_at_exit();
+
+TEST(CityDoorsDeathTest, MoreApartmentsThanBuildingSidesEndInFatalError6NamingAnApartment) {
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            std::atexit(print_detail_at_exit);
+            g_operation_config = OperationConfig{};
+            g_operation_config.door_divisor = 1.0f;
+            rt_srand(7);
+            QuarterRecord* q = row_of_buildings(1, "00000");
+            ApartmentRecord apartments[5] = {};
+            ApartmentRecord* list[5];
+            for (int a = 0; a < 5; ++a) {
+                apartments[a].file_number = 100 + a;
+                list[a] = &apartments[a];
+            }
+            place_apartment_doors(5, list, q);
+        },
+        testing::ExitedWithCode(0), "detail: \\[ap0010[0-4]\\.vsg\\]");
 }
 
 TEST(CityDoors, TheDoorStripStaysOnItsFacade) {
@@ -234,6 +290,48 @@ TEST(CityApartmentFiles, ApartmentsWithoutRoomsEndInFatalError6NamingTheFile) {
             place_city_apartments();
         },
         testing::ExitedWithCode(0), "detail: \\[ap[0-9]{5}\\.vsg\\]");
+}
+
+// Quarters of two buildings with sides of five strips and apartments of
+// one room: each quarter's four Ideas want four doors from eight sides, so
+// the doors often run out of candidates.
+TEST(CityApartmentFiles, SmallQuartersKeepADoorForEveryApartmentAndARoomForEveryIdea) {
+    std::vector<ArchiveMember> members[kArchiveCount];
+    std::vector<std::string> templates;
+    for (int i = 1; i <= 16; ++i) templates.push_back(std::to_string(i) + " 80 80");
+    members[kArchiveSup].push_back(text_member("idee.inf", templates));
+    for (int n = 1; n <= 1000; ++n) {
+        char name[24];
+        std::snprintf(name, sizeof name, "ap%05d.vsg", n);
+        members[kArchiveVsg0].push_back(text_member(name, {"1 0 0 0 0 0 0", "*start 1 1 0"}));
+    }
+    TestDataDrive drive;
+    drive.open_all(members);
+    g_scene_archive = kArchiveVsg0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        g_operation_config = OperationConfig{};
+        g_operation_config.idea_count = 16;
+        g_operation_config.room_divisor = 1.0f;
+        g_operation_config.door_divisor = 1.0f;
+        g_operation_config.pieces_per_idea = 2;
+        g_operation_config.amulet_count = 3;
+        rt_srand(seed);
+        g_city = new CityRecord{};
+        for (auto& row : g_city->quarters)
+            for (QuarterRecord*& q : row) q = row_of_buildings(2, "00000");
+        place_city_apartments();
+        expect_ideas_housed();
+        for (int i = 0; i < g_city->apartment_count; ++i) free_apartment_record(g_city->apartments[i]);
+        std::free(g_city->apartments);
+        for (auto& row : g_city->quarters)
+            for (QuarterRecord* q : row) free_quarter_buildings(q);
+        delete g_city;
+        g_city = nullptr;
+        if (HasFailure()) {
+            ADD_FAILURE() << "seed " << seed;
+            return;
+        }
+    }
 }
 
 }  // namespace
