@@ -648,8 +648,10 @@ void build_quarter_ground(QuarterRecord* quarter, int row, int column) {
 
 void build_building(const BuildingRecord* building) {
     const int model = building->model;
-    // A model past the triples of pal.rwb has nothing to be drawn with.
-    if (building_material(model, 0) == nullptr || model_entry(model) == nullptr) return;
+    // A model past the catalogue has no sizes to stand on. One past the
+    // triples of pal.rwb still stands, with its doors: only its materials
+    // are left out.
+    if (model_entry(model) == nullptr) return;
     float n[4][2];
     building_corners(building, n);
     const float height = building_height(model);

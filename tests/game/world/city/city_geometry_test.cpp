@@ -1,7 +1,7 @@
 // The city's geometry from hand-made layouts: facade strips and doorways,
 // the door prisms, texture
 // repeats, the edge walls and the monument's gap, and a city whose data
-// offer fewer models than its layout names.
+// offer fewer models or materials than its layout names.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -245,6 +245,7 @@ TEST_F(CityGeometryTest, ModelsAndMonumentsPastTheirFilesAreLeftOut) {
     building(q, 2.0f, 2.0f, 8.0f, 1, facades);
     building(q, 20.0f, 2.0f, 8.0f, 2, facades);   // pal.rwb holds one triple
     building(q, 2.0f, 20.0f, 8.0f, 29, facades);  // a model of no catalogue line either
+    building(q, 20.0f, 20.0f, 8.0f, kBuildingModelSlots, facades);  // past the catalogue
     q->monument = new QuarterMonument{};
     q->monument->monument_index = 3;  // no 1mon0.rwb at all
     q->monument->side = kSideInside;
@@ -253,11 +254,52 @@ TEST_F(CityGeometryTest, ModelsAndMonumentsPastTheirFilesAreLeftOut) {
     build_city_geometry(g_city);
     int buildings = 0;
     for (Clump* c : room_test::clumps(g_city_scene)) buildings += RwGetClumpParent(c) == nullptr && RwGetClumpTag(c) == 0;
-    EXPECT_EQ(buildings, 1);
+    // Only the materials are missing for models 2 and 29; the model past the
+    // catalogue has no sizes to stand on.
+    EXPECT_EQ(buildings, 3);
     // The base is still laid: the Ideas keep off it.
     EXPECT_EQ(tagged(g_city_layer0_scene, kMonumentBaseTag).size(), 1u);
-    EXPECT_EQ(tagged(g_city_layer0_scene, kKerbTag).size(), 3u);
-    EXPECT_EQ(tagged(g_city_layer1_scene, 0).size(), 3u);
+    EXPECT_EQ(tagged(g_city_layer0_scene, kKerbTag).size(), 4u);
+    EXPECT_EQ(tagged(g_city_layer1_scene, 0).size(), 4u);
+}
+
+TEST_F(CityGeometryTest, ABuildingWithoutItsMaterialsStandsWithItsDoors) {
+    struct Case {
+        const char* what;
+        bool drop_palette;
+        int16_t model;
+    };
+    const Case cases[] = {{"pal.rwb holds one triple, model 2", false, 2}, {"no pal.rwb, model 1", true, 1}};
+    for (const Case& c : cases) {
+        if (c.drop_palette)
+            std::erase_if(members[kArchiveRwb], [](const ArchiveMember& m) { return m.name == "pal.rwb"; });
+        open();
+        free_city(g_city);
+        QuarterRecord* q = one_quarter_city();
+        ApartmentRecord apartment{};
+        const char* facades[4] = {"020", "000", "000", "000"};
+        BuildingRecord* b = building(q, 10.0f, 10.0f, 10.0f, c.model, facades);
+        b->apartments[0] = &apartment;
+        build_city_geometry(g_city);
+
+        Clump* walls = walls_of_scene();
+        ASSERT_NE(walls, nullptr) << c.what;
+        int leaves = 0;
+        for (Clump* child = RwGetClumpFirstChild(walls); child != nullptr; child = RwGetClumpNextSibling(child))
+            leaves += RwGetClumpTag(child) == kDoorLeafTag;
+        EXPECT_EQ(leaves, 1) << c.what;
+        for (Polygon* p : polygons(walls)) {
+            Material* material = RwGetPolygonMaterial(p);
+            EXPECT_EQ(std::count(g_building_materials.begin(), g_building_materials.end(), material), 0) << c.what;
+        }
+        std::vector<Clump*> prisms = tagged(g_city_scene, kDoorPrismTag);
+        std::vector<Clump*> flats = tagged(g_city_probe_scene, kDoorPrismTag);
+        ASSERT_EQ(prisms.size(), 1u) << c.what;
+        ASSERT_EQ(flats.size(), 1u) << c.what;
+        EXPECT_EQ(RwGetClumpUserData(prisms[0]), &apartment) << c.what;
+        EXPECT_EQ(RwGetClumpUserData(flats[0]), &apartment) << c.what;
+        free_city(g_city);
+    }
 }
 
 TEST_F(CityGeometryTest, EdgeWallsStandOnTheCitysEdgeInTheVariantsScene) {
