@@ -87,6 +87,28 @@ void scan_value(const char* line, const ConfigField& field) {
 
 bool within(long value, long low, long high) { return value >= low && value <= high; }
 
+// 0 (no division) or a divisor whose quotients stay small.
+bool divisor_fits(float value) { return value == 0.0f || value >= kMinDivisor; }
+
+// Values a city or a clock can be made of: past these the arithmetic of
+// the layout, the doors or the time panel would overflow. Values read from
+// the file are never negative; a number too long for its field wraps and is
+// caught here.
+bool values_fit(const OperationConfig& config) {
+    return within(config.idea_count, 1, kMaxIdeasPerOperation) &&
+           within(config.pieces_per_idea, 1, kMaxPiecesPerIdea) &&
+           within(config.blocks_x, kMinBlocksPerSide, kMaxBlocksPerSide) &&
+           within(config.blocks_z, kMinBlocksPerSide, kMaxBlocksPerSide) &&
+           within(config.quarter_size_x, 1, kMaxQuarterSize) && within(config.quarter_size_z, 1, kMaxQuarterSize) &&
+           within(config.street_inset_min, 0, kMaxQuarterSize) &&
+           within(config.street_inset_max, 0, kMaxQuarterSize) &&
+           within(config.park_min, 0, kMaxParksPerQuarter) && within(config.park_max, 0, kMaxParksPerQuarter) &&
+           config.layout_jitter >= 0 && within(config.max_time, 0, kMaxOperationSeconds) &&
+           within(config.time_left, 0, kMaxOperationSeconds) && divisor_fits(config.door_divisor) &&
+           divisor_fits(config.room_divisor) && config.monster_probability >= 0.0f &&
+           config.monster_probability <= kMaxMonsterProbability;
+}
+
 }  // namespace
 
 void load_patients() {
@@ -140,15 +162,10 @@ int read_operation_values() {
         if (read_config_line(line) == 0) return 0;
         scan_value(line, field);
     }
-    // These size fixed tables of the Ideas and the city: refuse the file
-    // rather than overrun them.
-    const OperationConfig& config = g_operation_config;
-    return within(config.idea_count, 1, kMaxIdeasPerOperation) &&
-                   within(config.pieces_per_idea, 1, kMaxPiecesPerIdea) &&
-                   within(config.blocks_x, kMinBlocksPerSide, kMaxBlocksPerSide) &&
-                   within(config.blocks_z, kMinBlocksPerSide, kMaxBlocksPerSide)
-               ? 1
-               : 0;
+    // Some values size fixed tables of the Ideas and the city, others enter
+    // the city's and the clock's arithmetic: refuse the file rather than
+    // overrun either.
+    return values_fit(g_operation_config) ? 1 : 0;
 }
 
 void load_operation_config(int n) {

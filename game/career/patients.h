@@ -31,10 +31,10 @@ void load_patients();
 
 // Clears the configuration and reads "diff%d.cfg" (n = -1 for the practice
 // run): fatal error 6 when the member is missing, ends before its 33rd
-// value, or holds a value that would overrun a table.
+// value, or holds a value past its limits (operation_config.h).
 void load_operation_config(int n);
 // The 33 values from the member in text slot 0, over the fields as they
-// are: 1, or 0 when the member ends early or a value would overrun a table.
+// are: 1, or 0 when the member ends early or a value is past its limits.
 int read_operation_values();
 // The next value line of text slot 0 (first character a digit, cut at its
 // first '#') into a buffer of at least 100 bytes: 1, or 0 at the end of

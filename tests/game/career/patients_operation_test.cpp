@@ -125,7 +125,7 @@ TEST_F(PatientsTest, OnlyLinesStartingWithADigitAreValues) {
 
 using PatientsDeathTest = PatientsTest;
 
-TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6) {
+TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6AndTheLimitsAreValues) {
     std::vector<std::string> short_file = value_lines();
     short_file.pop_back();
     short_file.push_back("# the 33rd value is missing");
@@ -134,7 +134,12 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6) {
         const char* value;
     };
     const Case cases[] = {{0, ""},     {1, "0"},   {1, "41"}, {24, "0"},  {24, "7"},
-                          {30, "2"},   {30, "11"}, {31, "2"}, {31, "11"}};
+                          {30, "2"},   {30, "11"}, {31, "2"}, {31, "11"},
+                          // Past what the city's and the clock's arithmetic can take; a
+                          // number too long for its field wraps below 0.
+                          {9, "101"}, {9, "1e39"}, {13, "0.005"}, {14, "1e-30"}, {16, "360000"},
+                          {17, "4294967295"}, {25, "1001"}, {26, "4294967295"}, {27, "10001"},
+                          {28, "2147483648"}, {29, "2147483648"}, {32, "0"}, {32, "10001"}, {33, "303938047"}};
     for (const Case& c : cases) {
         std::vector<std::string> lines = c.line == 0 ? short_file : value_lines();
         if (c.line != 0) lines[c.line - 1] = c.value;
@@ -156,6 +161,18 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6) {
             load_operation_config(6);
         },
         testing::ExitedWithCode(0), "detail: \\[diff6\\.cfg\\]");
+
+    // The limits themselves are taken: 0 divisors mean no division.
+    const Case limits[] = {{9, "100"},  {13, "0"},   {13, "0.01"},  {14, "0"},          {14, "1e39"},
+                           {16, "359999"}, {17, "0"}, {17, "359999"}, {25, "1000"},     {26, "0"},
+                           {27, "10000"}, {28, "0"}, {29, "2147483647"}, {32, "10000"}, {33, "1"}};
+    for (const Case& c : limits) {
+        std::vector<std::string> lines = value_lines();
+        lines[c.line - 1] = c.value;
+        open_config("diff5.cfg", lines);
+        load_operation_config(5);
+        EXPECT_EQ(g_operation_config.idea_count, 12) << "line " << c.line << " value " << c.value;
+    }
 }
 
 TEST_F(PatientsTest, TheListStopsAtTheFirstPatientAboveTheSurgeonsLevel) {
