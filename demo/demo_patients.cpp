@@ -103,10 +103,54 @@ std::vector<DemoPatient> patient_list() {
     return list;
 }
 
-int level_of(int n) {
-    if (n < 0) return 0;  // the practice run
-    static const std::vector<DemoPatient> list = patient_list();
-    return n < static_cast<int>(list.size()) ? list[static_cast<size_t>(n)].level : 4;
+// The patient's level and rank within it (0 the first of the level); the
+// practice run is level 0.
+void level_and_rank(int n, int* level, int* rank) {
+    *level = 0;
+    *rank = 0;
+    if (n < 0) return;
+    int first = 0;
+    for (int l = 1; l <= 4; ++l) {
+        if (n < first + kPatientsOfLevel[l] || l == 4) {
+            *level = l;
+            *rank = n - first;
+            return;
+        }
+        first += kPatientsOfLevel[l];
+    }
+}
+
+// How hard an operation is. A career rises: the first patients teach a
+// new surgeon (two Ideas of three pieces, next to no monsters, the whole
+// clock), each level brings more Ideas and pieces, more and faster
+// monsters and less time, and the last Guru patients are a real test.
+struct Tuning {
+    int ideas;
+    int pieces;
+    double monster_chance;  // per roll every 10 s; 0 still lets one through in 101
+    int monster_speed;      // speeds drift toward 3.0 + 0.1 x this (3.0..4.0)
+    int start_time;         // of a maximum of 1200 s
+    int spawn;              // seconds between wandering Ideas
+    int life;               // seconds a wandering Idea stays
+};
+
+Tuning tuning_of(int n) {
+    int level = 0, rank = 0;
+    level_and_rank(n, &level, &rank);
+    switch (level) {
+        case 0:  // the practice run: as the first patient, and no monsters at all
+            return {2, 3, 0.0, 0, 1200, 15, 50};
+        case 1: {
+            static const double kChance[6] = {0.0, 0.0, 0.01, 0.01, 0.02, 0.02};
+            return {rank < 2 ? 2 : 3, rank < 3 ? 3 : 4, kChance[rank], 0, rank < 2 ? 1200 : 1240 - 40 * rank, rank < 3 ? 15 : 20, 50};
+        }
+        case 2:
+            return {rank < 6 ? 4 : 5, 4, rank < 6 ? 0.03 : 0.04, 5, 960 - 10 * rank, 24, 40};
+        case 3:
+            return {rank < 10 ? 6 : 7, 5, rank < 10 ? 0.05 : 0.06, 8, 840 - 5 * rank, 21, 36};
+        default:
+            return {rank < 13 ? 8 : rank < 23 ? 9 : 10, 6, rank < 23 ? 0.08 : 0.10, 10, 720 - 4 * rank, 18, 32};
+    }
 }
 
 std::string picture_name(int n) {
@@ -170,9 +214,9 @@ DemoCanvas portrait(const DemoPatient& patient, int n) {
 }  // namespace
 
 std::vector<std::string> demo_operation_lines(int n) {
-
-    const int level = level_of(n);
-    const int ideas = level == 0 ? 2 : 2 + 2 * level;
+    int level = 0, rank = 0;
+    level_and_rank(n, &level, &rank);
+    const Tuning t = tuning_of(n);
     const int blocks = level <= 1 ? 4 : 5;
     char line[64];
     std::vector<std::string> lines = {"# operation of " + (n < 0 ? std::string("the practice run") : "patient " + std::to_string(n)),
@@ -183,30 +227,30 @@ std::vector<std::string> demo_operation_lines(int n) {
         std::snprintf(line, sizeof line, "%-8s# %s", number, what);
         lines.push_back(line);
     };
-    value("%.0f", ideas, "Ideas");
+    value("%.0f", t.ideas, "Ideas");
     value("%.0f", 4, "amulets");
     value("%.0f", 3, "geigers");
     value("%.0f", 3, "time bonuses");
     value("%.0f", 2, "pick-ups per apartment");
-    value("%.0f", 30 - 3 * level, "seconds between wandering Ideas");
-    value("%.0f", 40 - 2 * level, "life of a wandering Idea");
+    value("%.0f", t.spawn, "seconds between wandering Ideas");
+    value("%.0f", t.life, "life of a wandering Idea");
     value("%.0f", 0, "not used");
-    value("%.2f", level == 0 ? 0.0 : 0.08 * level, "monster chance per roll");
-    value("%.0f", 3 + 2 * level, "monster speed");
+    value("%.2f", t.monster_chance, "monster chance per roll");
+    value("%.0f", t.monster_speed, "monster speed");
     value("%.0f", 0, "not used");
     value("%.0f", 0, "not used");
     value("%.1f", 1.0, "door divisor");
     value("%.1f", 1.0, "room divisor, at most 1");
     value("%.0f", 0, "not used");
     value("%.0f", 1200, "maximum time, seconds");
-    value("%.0f", 900 - 60 * level, "time at the start");
+    value("%.0f", t.start_time, "time at the start");
     value("%.0f", level >= 3 ? 2 : 0, "map detail");
     value("%.0f", 0, "not used");
     value("%.0f", 20, "shots");
     value("%.0f", 6 - level, "scan charges");
     value("%.0f", 15, "seconds of proximity per charge");
     value("%.0f", 60, "seconds of a time bonus");
-    value("%.0f", level <= 1 ? 4 : 6, "picture pieces of an Idea");
+    value("%.0f", t.pieces, "picture pieces of an Idea");
     lines.push_back("# the city");
     value("%.0f", 1, "parks per quarter, at least");
     value("%.0f", 2, "parks per quarter, at most");

@@ -607,8 +607,8 @@ void prepare_game_folder(const std::filesystem::path& folder) {
 }
 
 // The demo drive, but the first patient's operation is a short one: two
-// Ideas, a new one wandering in every few seconds. Everything else is the
-// demo's own files.
+// Ideas (as the demo's first patient has), a new one wandering in every
+// few seconds. Everything else is the demo's own files.
 void prepare_data_drive(const std::filesystem::path& drive) {
     namespace fs = std::filesystem;
     const fs::path demo = fs::path(DALVEK_BINARY_DIR) / "demo_drive" / "dalvek";
@@ -763,7 +763,7 @@ TEST(WholeOperation, ANewSurgeonOperatesTheFirstPatientAndTheSameScriptPlaysTheS
     EXPECT_EQ(s.survived, 1);
     EXPECT_EQ(s.died, 0);
     EXPECT_EQ(s.status[1], kPatientSurvived);
-    EXPECT_GT(s.money, 0);
+    EXPECT_EQ(s.money, 1200);   // the first patient's fee, times the Student's level 1
     int rows = load_hall_of_fame();
     EXPECT_GE(rows, 1);
     bool listed = false;

@@ -73,3 +73,79 @@ TEST(DemoCityDataTest, TheDemoDataPlays) {
         }
     }
 }
+
+// The career rises: the first patients can be won by a new surgeon, each
+// level is harder than the one before in every respect (and no patient is
+// easier than the one before it), and the last ones are a real test.
+TEST(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
+    DemoDrive demo;
+    add_demo_patients(demo);
+    ASSERT_TRUE(demo.errors.empty()) << demo.errors.front();
+    TestDataDrive drive;
+    drive.open({}, demo.archives[kArchivePaz]);
+    clear_register();
+    g_surgeons[0].in_use = 1;
+    g_surgeons[0].level = kGuru;
+    g_current_surgeon = 0;
+    load_patients();
+    ASSERT_EQ(g_patient_count, 64);
+
+    // Monster chance in percent per roll, as the roll reads it.
+    auto chance = [](const OperationConfig& c) { return static_cast<int>(c.monster_probability * 100.0f); };
+    struct Sums {
+        double ideas = 0, pieces = 0, chance = 0, speed = 0, time = 0;
+        int count = 0;
+    } sums[5];
+    OperationConfig before{};
+    for (int n = 0; n < 64; ++n) {
+        load_operation_config(n);
+        const OperationConfig c = g_operation_config;
+        Sums& s = sums[g_patients[n].level];
+        s.ideas += c.idea_count;
+        s.pieces += c.pieces_per_idea;
+        s.chance += chance(c);
+        s.speed += c.monster_speed;
+        s.time += c.time_left;
+        ++s.count;
+        EXPECT_LE(c.pieces_per_idea, 6) << n;
+        EXPECT_LE(c.idea_count, 10) << n;
+        if (n > 0 && g_patients[n].level == g_patients[n - 1].level) {
+            EXPECT_GE(c.idea_count, before.idea_count) << n;
+            EXPECT_GE(c.pieces_per_idea, before.pieces_per_idea) << n;
+            EXPECT_GE(chance(c), chance(before)) << n;
+            EXPECT_GE(c.monster_speed, before.monster_speed) << n;
+            EXPECT_LE(c.time_left, before.time_left) << n;
+        }
+        before = c;
+    }
+    for (int level = 2; level <= 4; ++level) {
+        const Sums& easier = sums[level - 1];
+        const Sums& s = sums[level];
+        EXPECT_GT(s.ideas / s.count, easier.ideas / easier.count) << level;
+        EXPECT_GT(s.pieces / s.count, easier.pieces / easier.count) << level;
+        EXPECT_GT(s.chance / s.count, easier.chance / easier.count) << level;
+        EXPECT_GT(s.speed / s.count, easier.speed / easier.count) << level;
+        EXPECT_LT(s.time / s.count, easier.time / easier.count) << level;
+    }
+
+    // The first two patients: few Ideas of few pieces, no monster but the
+    // one in 101 that any roll lets through, the whole clock.
+    for (int n = 0; n < 2; ++n) {
+        load_operation_config(n);
+        const OperationConfig& c = g_operation_config;
+        EXPECT_LE(c.idea_count, 3) << n;
+        EXPECT_LE(c.pieces_per_idea, 4) << n;
+        EXPECT_EQ(chance(c), 0) << n;
+        EXPECT_EQ(c.time_left, c.max_time) << n;
+    }
+    // The practice run has no monsters and teaches the first patient's game.
+    load_operation_config(-1);
+    EXPECT_EQ(chance(g_operation_config), 0);
+    EXPECT_LE(g_operation_config.idea_count, 3);
+    // The last one: many Ideas of six pieces, frequent monsters, little time.
+    load_operation_config(63);
+    EXPECT_GE(g_operation_config.idea_count, 8);
+    EXPECT_EQ(g_operation_config.pieces_per_idea, 6);
+    EXPECT_GE(chance(g_operation_config), 8);
+    EXPECT_LE(g_operation_config.time_left, g_operation_config.max_time * 3 / 5);
+}
