@@ -17,8 +17,14 @@ namespace {
 constexpr float kThick = 0.2f;
 constexpr float kThin = 0.02f;
 constexpr float kGap = kThick + kThin;
-constexpr float kDoorWidth = 1.2f;
+constexpr float kDoorWidth = 1.2f;        // the front door
 constexpr float kDoorHeight = 2.25f;
+// Between rooms: wide enough for the walking probes to let a player through
+// slanting up to 20 degrees, and higher than the eye of the downward probe
+// (3.0), so that a step ending in the wall's plane finds the floor and not
+// the edge of the wall above the door.
+constexpr float kInnerDoorWidth = 1.6f;
+constexpr float kInnerDoorHeight = 3.1f;
 constexpr float kWallObjectOffset = 0.1f;   // the builder's distance of a wall object from its wall
 constexpr int kVariants = 4;
 
@@ -113,8 +119,8 @@ bool floor_free(const Room& r, const Rect& rect) {
 
 // A door between two points of a wall: both layers taken, and the floor
 // before it kept clear for walking through.
-void add_door(Room& r, int wall, float a, float b) {
-    r.doors.push_back({wall, a, b, kDoorHeight});
+void add_door(Room& r, int wall, float a, float b, float height) {
+    r.doors.push_back({wall, a, b, height});
     r.low_used[wall].push_back({a - 0.2f, b + 0.2f});
     r.high_used[wall].push_back({a - 0.2f, b + 0.2f});
     r.floor_used.push_back(wall_rect(r, wall, a - 0.3f, b + 0.3f, 1.5f));
@@ -522,9 +528,9 @@ int add_room(Plan& p, int number, Kind kind, float x0, float z0, float size_x, f
 void link_x(Plan& p, int a, int b, float z) {
     Room& left = p.rooms[static_cast<size_t>(a)];
     Room& right = p.rooms[static_cast<size_t>(b)];
-    float lo = z - kDoorWidth * 0.5f, hi = z + kDoorWidth * 0.5f;
-    add_door(left, 2, left.size_z - (hi - left.z0), left.size_z - (lo - left.z0));
-    add_door(right, 0, lo - right.z0, hi - right.z0);
+    float lo = z - kInnerDoorWidth * 0.5f, hi = z + kInnerDoorWidth * 0.5f;
+    add_door(left, 2, left.size_z - (hi - left.z0), left.size_z - (lo - left.z0), kInnerDoorHeight);
+    add_door(right, 0, lo - right.z0, hi - right.z0, kInnerDoorHeight);
     left.neighbour[2] = right.number;
     right.neighbour[0] = left.number;
 }
@@ -534,9 +540,9 @@ void link_x(Plan& p, int a, int b, float z) {
 void link_z(Plan& p, int a, int b, float x) {
     Room& near = p.rooms[static_cast<size_t>(a)];
     Room& far = p.rooms[static_cast<size_t>(b)];
-    float lo = x - kDoorWidth * 0.5f, hi = x + kDoorWidth * 0.5f;
-    add_door(near, 1, lo - near.x0, hi - near.x0);
-    add_door(far, 3, far.size_x - (hi - far.x0), far.size_x - (lo - far.x0));
+    float lo = x - kInnerDoorWidth * 0.5f, hi = x + kInnerDoorWidth * 0.5f;
+    add_door(near, 1, lo - near.x0, hi - near.x0, kInnerDoorHeight);
+    add_door(far, 3, far.size_x - (hi - far.x0), far.size_x - (lo - far.x0), kInnerDoorHeight);
     near.neighbour[1] = far.number;
     far.neighbour[3] = near.number;
 }
@@ -545,7 +551,7 @@ void link_z(Plan& p, int a, int b, float x) {
 void entrance(Plan& p, int r, float x) {
     Room& room = p.rooms[static_cast<size_t>(r)];
     float lo = x - kDoorWidth * 0.5f - room.x0;
-    add_door(room, 1, lo, lo + kDoorWidth);
+    add_door(room, 1, lo, lo + kDoorWidth, kDoorHeight);
     room.entrance = true;
     p.entrance = r;
 }

@@ -140,7 +140,7 @@ TEST_F(DemoRoomsTest, TheWalkingProbeFindsTheFloorBeforeAndInEveryDoor) {
                     std::vector<room_test::Corner> c = room_test::corners(p);
                     float low, high;
                     room_test::y_range(p, &low, &high);
-                    if (c.size() != 4 || high - low > 1e-3f || low < 1.0f || low > 3.0f) continue;
+                    if (c.size() != 4 || high - low > 1e-3f || low < 1.0f || low > 3.3f) continue;
                     ++doors;
                     float cx = 0, cz = 0;
                     for (const room_test::Corner& k : c) cx += k.at.x * 0.25f, cz += k.at.z * 0.25f;
