@@ -138,7 +138,7 @@ TEST_F(PatientsScreenTest, StartPlaysBothFilmsAroundTheDisplayModeAndEntersTheCi
     EXPECT_EQ(world_, (std::vector<std::string>{
                           "display mode 0 after frame " + std::to_string(kDemoLabFilmFrames),
                           "city after frame " + std::to_string(kDemoScanFilmFrames)}));
-    EXPECT_EQ(g_operation_config.idea_count, 6);  // "diff9.cfg", a level-2 patient's
+    EXPECT_EQ(g_operation_config.idea_count, 4);  // "diff9.cfg", an early level-2 patient's
     EXPECT_EQ(g_in_laboratory, 0);
     EXPECT_EQ(sampled("lab_film").width, 320);
     EXPECT_EQ(sampled("brain_scan").width, 640);
