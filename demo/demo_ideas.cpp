@@ -821,10 +821,22 @@ DemoCanvas demo_puzzle_picture() {
     c.frame(2, 2, 397, 297, shade(kBlue, 12));
     c.text("IDEA PUZZLE", 202, 12, 2, shade(kGrey, 2));
     c.text("IDEA PUZZLE", 200, 10, 2, kYellow);
-    c.text("Set every counter right, then link", 200, 50, 1, shade(kGrey, 28));
-    c.text("each left piece to its right piece.", 200, 66, 1, shade(kGrey, 28));
-    c.text("COUNTERS", 50, 82, 1, shade(kCyan, 24));
-    c.text("LINKS", 250, 82, 1, shade(kCyan, 24));
+    // The steps in the order the Idea box rewards them: the picture shows
+    // only through links, and a counter's rows tremble until it is right.
+    const char* const steps[] = {
+        "1. Link every left piece to a right piece:",
+        "   the picture appears, brighter as the",
+        "   links come closer to right.",
+        "2. Set each counter until its rows of the",
+        "   picture stop trembling.",
+    };
+    int y = 30;
+    for (const char* step : steps) {
+        c.text(step, 20, y, 1, shade(kGrey, step[0] == ' ' ? 24 : 30), false);
+        y += 11;
+    }
+    c.text("COUNTERS", 50, 87, 1, shade(kCyan, 24));
+    c.text("LINKS", 250, 87, 1, shade(kCyan, 24));
     c.fill(4, 98, 96, 297, shade(kBlue, 6));
     c.frame(4, 98, 96, 297, shade(kBlue, 10));
     for (int x : {130, 345}) {

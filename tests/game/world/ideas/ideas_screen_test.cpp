@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -254,6 +255,61 @@ TEST_F(IdeasScreenTest, AllCountersRightButOneLinkShowsTheStillMeshAlmostOpaque)
     update_idea_view();
     EXPECT_EQ(idea.solved, 1);
     EXPECT_STREQ(last_info_line(), "Congratulations, you solved the Idea!");
+}
+
+TEST_F(IdeasScreenTest, EachStepOfTheLinkScoreShowsAVisiblyBrighterIdeaBox) {
+    // With four pieces the score moves in eighths. Every step, from no link
+    // up to one link short of solved, must show the Idea box brighter by
+    // enough to be told apart, through the driver's blending and the
+    // operation's palette.
+    IdeaRecord& idea = caught_idea(4);
+    set_counters_right(idea);
+    const LayoutRect& box = g_panel_layout.idea_box;
+    const uint8_t* dac = vga_dac();
+    auto brightness = [&] {
+        double sum = 0;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const uint8_t* rgb = dac + 3 * pixel(x, y);
+                sum += 0.299 * vga_dac_to_8bit(rgb[0]) + 0.587 * vga_dac_to_8bit(rgb[1]) + 0.114 * vga_dac_to_8bit(rgb[2]);
+            }
+        return sum / (box.width * box.height);
+    };
+    // For each score k / 8, some links that give it: left i goes to
+    // right choice[i] (-1 none), tried over every assignment.
+    double shown[8];
+    for (int k = 0; k < 8; ++k) {
+        bool found = false;
+        for (int code = 0; code < 625 && !found; ++code) {
+            int choice[4], c = code;
+            bool used[4] = {};
+            bool fits = true;
+            for (int i = 0; i < 4; ++i, c /= 5) {
+                choice[i] = c % 5 - 1;
+                if (choice[i] >= 0) fits = fits && !used[choice[i]], used[choice[i]] = true;
+            }
+            if (!fits) continue;
+            for (int i = 0; i < 4; ++i) {
+                idea.chosen_link[i] = -1;
+                idea.left_state[i] = idea.right_state[i] = kPieceFree;
+            }
+            for (int i = 0; i < 4; ++i)
+                if (choice[i] >= 0) link(idea, i, choice[i]);
+            int all_right = 1;
+            found = std::fabs(link_score(idea, &all_right) - k / 8.0) < 1e-9;
+        }
+        ASSERT_TRUE(found) << k;
+        show_selected_idea();
+        ASSERT_EQ(idea.solved, 0);
+        shown[k] = brightness();
+    }
+    // A step is visible when it brightens by at least a fifth of an even
+    // share of the whole ramp, and by at least 1 of 255.
+    const double share = (shown[7] - shown[0]) / 7.0;
+    EXPECT_GT(shown[7], shown[0] + 20.0);
+    for (int k = 1; k < 8; ++k)
+        EXPECT_GT(shown[k] - shown[k - 1], std::max(1.0, 0.2 * share))
+            << "from " << k - 1 << "/8 (" << shown[k - 1] << ") to " << k << "/8 (" << shown[k] << ")";
 }
 
 TEST_F(IdeasScreenTest, CheatKeyXSolvesSilently) {
