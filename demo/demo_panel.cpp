@@ -156,7 +156,6 @@ DemoCanvas demo_simulator_screen() {
 
     const char* lines[] = {
         "THE LABORATORY",
-        "",
         "BRAIN      PRACTICE OPERATION",
         "BOOK       SURGEON REGISTER",
         "CUP        HALL OF FAME",
@@ -168,11 +167,21 @@ DemoCanvas demo_simulator_screen() {
         "LEFT DRAG  STEER",
         "RIGHT      CLICK",
         "H  W       VIEW MODE, SIZE",
+        "",
+        "IN AN OPERATION",
+        "IDEAS      WALK INTO ONE TO CATCH IT",
+        "DOORS      DRAG, RIGHT BUTTON HELD",
+        "F4         PUZZLE OF THE IDEA HELD",
+        "F8         SCAN FOR ITS ROOM'S DOOR",
+        "F7, SPACE  READY THE AMULET, THEN",
+        "CTRL       OR RIGHT BUTTON: THROW IT",
+        "ESC, Y     TO THE LAB: PATIENT DIES",
     };
-    int y = 110;
+    int y = 96;
     for (const char* line : lines) {
-        c.text(line, 330, y, 1, line == lines[0] ? bright : dim, false);
-        y += 20;
+        bool heading = line == lines[0] || line == lines[13];
+        c.text(line, 316, y, 1, heading ? bright : dim, false);
+        y += 15;
     }
     c.text("PRESS ANY KEY", 320, 420, 1, bright);
     return c;

@@ -100,16 +100,17 @@ DemoCanvas volume_popup(uint8_t title_colour) {
     return c;
 }
 
-DemoCanvas help_page(int n, const std::vector<std::string>& lines) {
+DemoCanvas help_page(int n, const std::string& title, const std::vector<std::string>& lines) {
     DemoCanvas c(320, 200, shade(0, 6));
     c.frame(0, 0, 319, 199, kYellow);
-    c.text("HELP " + std::to_string(n) + "/5", 160, 10, 2, kYellow);
-    int y = 56;
+    c.text("HELP " + std::to_string(n) + "/5", 160, 8, 2, kYellow);
+    c.text(title, 160, 30, 1, shade(6, 22));
+    int y = 48;
     for (const std::string& line : lines) {
-        c.text(line, 16, y, 1, kWhite, false);
-        y += 20;
+        c.text(line, 12, y, 1, kWhite, false);
+        y += 15;
     }
-    c.text("any key: next   Esc: leave", 160, 178, 1, kGrey);
+    c.text("any key: next   Esc: leave", 160, 182, 1, kGrey);
     return c;
 }
 
@@ -138,12 +139,23 @@ const char* const kCompassNames[9] = {
     "busss_o.pcx", "busss.pcx", "busss_e.pcx", "buss.pcx",
 };
 
+// What a new surgeon needs, a subject a page (36 characters a line).
+const char* const kHelpTitles[5] = {"WALKING", "IDEAS", "DOORS AND ROOMS", "MONSTERS", "THE OPERATION"};
 const std::vector<std::string> kHelpLines[5] = {
-    {"Arrow keys: walk and turn", "Mouse: point and pick up", "Shift: run", "Esc: back to the laboratory"},
-    {"F1: these pages", "F9, F10: volume", "M: music on or off", "F: effects on or off"},
-    {"H: display mode", "W: size of the view", "B: brain film window", "P: pause"},
-    {"Tab: the map", "F4: the Ideas screen", "F8: scan for Ideas", "Ctrl: shoot"},
-    {"Catch every Idea and place it", "where it belongs before", "the clock runs out.", "Good luck, Surgeon."},
+    {"Arrow keys: walk and turn", "Shift: run   Alt+arrows: look, step", "Left button held: steer toward the",
+     "  pointer's place in the view", "Right button: act on what you point",
+     "Walls stop you: aim for the middle", "  of a doorway to pass through it"},
+    {"Walk into a wandering Idea to catch", "  it (the inventory holds seven)", "F5, F6: choose the Idea held",
+     "F4: its puzzle   F3: back to 3D", "F8: scan for the door of the Idea", "  held (a charge; nothing if none)",
+     "Tab: the map (spends a scan charge)"},
+    {"Drag a door with the right button", "  held down to open it, then walk in", "Each Idea belongs in its own room:",
+     "  right-click its empty stand there", "Right-click amulets, geigers and",
+     "  time bonuses to pick them up", "Leave by the door you came in by"},
+    {"A monster's strike costs a fifth", "  of the operation's time:", "  run, you are faster", "F7 or Space: ready the amulet",
+     "  (a crosshair shows), then", "Ctrl or the right button throws it", "F7 or Space again: put it away"},
+    {"Place every Idea before the clock", "  runs out, and the patient lives", "Esc, then Y: back to the lab,",
+     "  and the patient dies!", "F1 help  P pause  H, W display, view", "F9, F10 volume  M music  F effects",
+     "B brain film    Good luck, Surgeon."},
 };
 
 }  // namespace
@@ -161,7 +173,7 @@ void add_demo_pictures(DemoDrive& drive) {
     demo_add_member(drive, kArchiveIma, "volume2.pcx", demo_pcx(volume_popup(kColourLightCyan), kDemoLab));
     for (int n = 1; n <= 5; ++n)
         demo_add_member(drive, kArchiveIma, "h" + std::to_string(n) + ".pcx",
-                        demo_pcx(help_page(n, kHelpLines[n - 1]), kDemoVorn));
+                        demo_pcx(help_page(n, kHelpTitles[n - 1], kHelpLines[n - 1]), kDemoVorn));
     for (int sector = 0; sector < 9; ++sector)
         demo_add_member(drive, kArchiveIma, kCompassNames[sector], demo_pcx(compass(sector), kDemoVorn));
 }
