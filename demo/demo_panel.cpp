@@ -171,17 +171,20 @@ DemoCanvas demo_simulator_screen() {
         "IN AN OPERATION",
         "IDEAS      WALK INTO ONE TO CATCH IT",
         "DOORS      DRAG, RIGHT BUTTON HELD",
-        "F4         PUZZLE OF THE IDEA HELD",
-        "F8         SCAN FOR ITS ROOM'S DOOR",
+        "F4         PUZZLE OF THE IDEA HELD:",
+        "           LINK ALL PIECES FIRST",
+        "           (BRIGHTER = CLOSER), THEN",
+        "           COUNTERS TILL ROWS STILL",
+        "F8         SCAN FOR THE IDEA'S DOOR",
         "F7, SPACE  READY THE AMULET, THEN",
         "CTRL       OR RIGHT BUTTON: THROW IT",
         "ESC, Y     TO THE LAB: PATIENT DIES",
     };
-    int y = 96;
+    int y = 92;
     for (const char* line : lines) {
         bool heading = line == lines[0] || line == lines[13];
         c.text(line, 316, y, 1, heading ? bright : dim, false);
-        y += 15;
+        y += 13;
     }
     c.text("PRESS ANY KEY", 320, 420, 1, bright);
     return c;

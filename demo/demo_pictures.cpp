@@ -105,10 +105,10 @@ DemoCanvas help_page(int n, const std::string& title, const std::vector<std::str
     c.frame(0, 0, 319, 199, kYellow);
     c.text("HELP " + std::to_string(n) + "/5", 160, 8, 2, kYellow);
     c.text(title, 160, 30, 1, shade(6, 22));
-    int y = 48;
+    int y = 46;
     for (const std::string& line : lines) {
         c.text(line, 12, y, 1, kWhite, false);
-        y += 15;
+        y += 16;
     }
     c.text("any key: next   Esc: leave", 160, 182, 1, kGrey);
     return c;
@@ -146,11 +146,13 @@ const std::vector<std::string> kHelpLines[5] = {
      "  pointer's place in the view", "Right button: act on what you point",
      "Walls stop you: aim for the middle", "  of a doorway to pass through it"},
     {"Walk into a wandering Idea to catch", "  it (the inventory holds seven)", "F5, F6: choose the Idea held",
-     "F4: its puzzle   F3: back to 3D", "F8: scan for the door of the Idea", "  held (a charge; nothing if none)",
-     "Tab: the map (spends a scan charge)"},
-    {"Drag a door with the right button", "  held down to open it, then walk in", "Each Idea belongs in its own room:",
-     "  right-click its empty stand there", "Right-click amulets, geigers and",
-     "  time bonuses to pick them up", "Leave by the door you came in by"},
+     "F4: its puzzle   F3: back to 3D", "Puzzle: first link every left piece",
+     "  to a right one (brighter: closer),", "  then set each counter until its",
+     "  rows of the picture stop trembling"},
+    {"Drag a door with the right button", "  held down to open it, then walk in",
+     "F8: scan for the door of the Idea", "  held (a charge; nothing if none)",
+     "Tab: the map (spends a scan charge)", "Place a solved Idea: right-click",
+     "  the empty stand of its own room", "Right-click pick-ups to take them"},
     {"A monster's strike costs a fifth", "  of the operation's time:", "  run, you are faster", "F7 or Space: ready the amulet",
      "  (a crosshair shows), then", "Ctrl or the right button throws it", "F7 or Space again: put it away"},
     {"Place every Idea before the clock", "  runs out, and the patient lives", "Esc, then Y: back to the lab,",
