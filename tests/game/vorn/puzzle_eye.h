@@ -102,6 +102,8 @@ struct Solver {
     bool improved = false;
     bool swapped = false;
     std::vector<int> moving;  // counters still to settle after a check
+    std::vector<int> order;   // the values of a counter in the order looked at
+    bool all_still = false;   // the last check saw every band still
     int clicks = 0;
 
     static int window_x() { return g_panel_layout.view_window.x; }
@@ -153,8 +155,17 @@ struct Solver {
     void begin_counter(int c) {
         counter = c;
         value = -1;
-        tremble.assign(10, 0);
+        tremble.assign(10, 1L << 30);
         looks.clear();
+    }
+
+    // A click toward the value: true while the counter shows another.
+    bool move_counter_to(int v) {
+        if (shown(counter) == v) return false;
+        if (shown(counter) < v) click_plus(counter);
+        else click_minus(counter);
+        busy_until_us += 100 * kMs;
+        return true;
     }
 
     // True when the Idea is solved; one small action a pass.
@@ -186,19 +197,22 @@ struct Solver {
             step_now = Step::kCounters;
             return false;
         case Step::kCounters: {
-            // Down to 0 first, then each value in turn, looked at.
+            // The values from the one shown up to 9, then down from it to
+            // 0, each looked at, until a still cell beside the counter says
+            // it is right; then back to the stillest.
             if (value < 0) {
-                if (shown(counter) > 0) {
-                    click_minus(counter);
-                    return false;
-                }
-                value = 0;
+                order.clear();
+                int shown_now = shown(counter);
+                for (int v = shown_now; v <= 9; ++v) order.push_back(v);
+                for (int v = shown_now - 1; v >= 0; --v) order.push_back(v);
+                next = 0;
+                value = order[0];
                 looks.clear();
-                busy_until_us = now_us() + 150 * kMs;
-                return false;
             }
-            const size_t wanted = static_cast<size_t>(3 + 2 * round);
-            if (value < 10) {
+            if (next < static_cast<int>(order.size())) {
+                value = order[static_cast<size_t>(next)];
+                if (move_counter_to(value)) return false;
+                const size_t wanted = static_cast<size_t>(3 + 2 * round);
                 if (!take_looks(wanted)) return false;
                 // Counter c moves the mesh's rows c and c + 1: the cells
                 // from c - 1 to c + 1.
@@ -206,26 +220,19 @@ struct Solver {
                 // A still cell beside the counter's rows (c - 1 or c + 1)
                 // needs this counter right: no need to look further.
                 bool still_beside = n > 1 && ((counter > 0 && tremble_of_cells(counter - 1, counter - 1) == 0) ||
-                                    (counter + 1 < n && tremble_of_cells(counter + 1, counter + 1) == 0) ||
-                                    tremble[static_cast<size_t>(value)] == 0);
+                                              (counter + 1 < n && tremble_of_cells(counter + 1, counter + 1) == 0) ||
+                                              tremble[static_cast<size_t>(value)] == 0);
                 looks.clear();
                 if (still_beside) {
-                    for (int v = 0; v < 10; ++v) tremble[static_cast<size_t>(v)] = v == value ? 0 : 1;
-                    value = 10;
-                    return false;
-                }
-                ++value;
-                if (value < 10) {
-                    click_plus(counter);
-                    busy_until_us += 150 * kMs;
+                    for (int v = 0; v < 10; ++v) tremble[static_cast<size_t>(v)] = v == value ? 0 : 1L << 30;
+                    next = static_cast<int>(order.size());
+                } else {
+                    ++next;
                 }
                 return false;
             }
             int best = static_cast<int>(std::min_element(tremble.begin(), tremble.end()) - tremble.begin());
-            if (shown(counter) > best) {
-                click_minus(counter);
-                return false;
-            }
+            if (move_counter_to(best)) return false;
             moving.erase(moving.begin());
             if (!moving.empty()) {
                 begin_counter(moving.front());
@@ -248,6 +255,7 @@ struct Solver {
                             moving.push_back(k);
                 }
             looks.clear();
+            all_still = moving.empty();
             std::sort(moving.begin(), moving.end());
             if (!moving.empty() && round < 4) {
                 ++round;
@@ -272,7 +280,7 @@ struct Solver {
                 step_now = Step::kCounters;
                 return false;
             }
-            if (!take_looks(2)) return false;
+            if (!take_looks(all_still ? 1 : 2)) return false;
             long bright = 0;
             for (const BoxLook& l : looks) bright += l.brightness;
             looks.clear();

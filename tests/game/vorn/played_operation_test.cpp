@@ -1,0 +1,1335 @@
+// A whole operation won by play, without cheats, on the demo drive as it
+// ships: a new surgeon registers, picks the first patient and operates as
+// a person can. The pilot walks by keys and the mouse; it learns where
+// things are only as a player does: from the map (Tab, a scan charge a
+// look: the wandering Ideas and the doors whose rooms wait for Ideas, read
+// while the map is up), from what lies in plain sight (an Idea or a
+// monster in the street with no building between, the floor and the
+// stands of the room it stands in), from the proximity bars (F8, a scan
+// charge), the panels and the message line, and from its own place and
+// heading. It drags doors open, walks through doorways, solves each
+// puzzle from the screen alone (puzzle_eye.h), looks for an empty stand
+// room by room and clicks it, and throws the amulet at a monster that
+// comes for it. It never reads an Idea's apartment, room or solution.
+//
+// Its input is kept as a script; vorn replayed on that script shows the
+// same frames. One epoch (one city) by default; DALVEK_PLAYED_EPOCHS=n
+// plays n epochs (scripts/test plays five in the optimised build).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/rw_pick.h"
+#include "engine/core/rw_polygon.h"
+#include "game/career/career_records.h"
+#include "game/career/patients.h"
+#include "game/screen/message_line.h"
+#include "game/screen/palettes.h"
+#include "game/screen/tick.h"
+#include "game/screen/video_modes.h"
+#include "game/shell/idea_records.h"
+#include "game/shell/operation_config.h"
+#include "game/vorn/play_cycle.h"
+#include "game/world/ideas/inventory.h"
+#include "game/world/monsters/monsters.h"
+#include "game/world/monsters/shot.h"
+#include "game/world/play/frame_loop.h"
+#include "game/world/play/laboratory.h"
+#include "game/world/play/map_screen.h"
+#include "platform/dos_files.h"
+#include "platform/frame_capture.h"
+#include "platform/timer.h"
+#include "platform/vga_screen.h"
+#include "tests/game/vorn/puzzle_eye.h"
+#include "tests/game/world/street_pilot.h"
+
+namespace {
+
+using namespace street_pilot;
+
+std::filesystem::path g_root;
+constexpr const char* kSurgeon = "VERDI";
+
+enum class Phase {
+    kTitle,
+    kToTheRegister,
+    kRegistering,
+    kToThePatients,
+    kChoosing,
+    kHunting,
+    kLookingAtTheMap,
+    kSolving,
+    kReadingTheBars,
+    kToTheDoor,
+    kOpeningTheDoor,
+    kEntering,
+    kSearchingTheRooms,
+    kPlacing,
+    kToTheWayOut,
+    kOpeningTheWayOut,
+    kLeaving,
+    kFighting,
+    kOutcome,
+    kQuitting,
+    kDone,
+};
+
+const char* phase_name(Phase p) {
+    static const char* const kNames[] = {
+        "title",          "to the register", "registering",       "to the patients", "choosing",
+        "hunting",        "map",             "solving",           "reading the bars", "to the door",
+        "opening the door", "entering",      "searching the rooms", "placing",        "to the way out",
+        "opening the way out", "leaving",    "fighting",          "outcome",         "quitting",
+        "done"};
+    return kNames[static_cast<int>(p)];
+}
+
+// A door seen on the map with a mark of a waiting room.
+struct MarkedDoor {
+    const ApartmentRecord* apartment;
+    DoorPlace place;
+    int waiting;  // its marks of rooms waiting for an Idea
+};
+
+struct Pilot : Driver {
+    Phase phase = Phase::kTitle;
+    Phase resume_phase = Phase::kHunting;  // where a fight goes back to
+    Phase detour_from = Phase::kHunting;   // where leaving an apartment goes on
+    uint64_t last_pass_us = 0;
+    uint64_t phase_started_us = 0;
+    Streets streets;
+    int map_step = 0;
+    int placed = 0;
+    int strikes = 0;
+    bool flash_seen = false;
+    int shots = 0;
+    int map_looks = 0;
+    uint64_t city_entered_us = 0, operation_ended_us = 0;
+    uint64_t lab_seen_us = 0;
+    uint64_t pressed_us = 0;
+    // What the last look at the map showed.
+    bool map_seen = false;
+    std::vector<MarkedDoor> doors;
+    std::vector<Point> agents_seen;
+    uint64_t map_seen_us = 0;
+    bool has_target = false;
+    Point target{};
+    int patrol = 0;
+    std::string last_info;
+    bool idea_popped = false;
+    uint64_t popped_us = 0;
+    // The Idea being brought home: the doors still possible for it.
+    int idea = -1;
+    std::vector<int> candidates;  // indexes into doors
+    int door_now = -1;
+    Point read_at{};  // where the bars were last read
+    int room_walk_from = -1, room_walk_to_room = -1;  // the way between rooms being walked
+    uint64_t room_walk_since_us = 0;
+    uint64_t reading_since_us = 0;
+    DoorPlace door;
+    int entry_room = -1;
+    std::vector<int> rooms_done;
+    int search_room = -1;
+    int fight_slot = -1;
+    int down_key = kScanDown;
+    bool tilt_tried = false, tilt_was_down = false;
+    float pitch_before = 0.0f;
+    Point still_at{};
+    Point progress_goal{};
+    float best_distance = 1e9f;
+    uint64_t progress_since_us = 0;
+    int escapes = 0;
+    uint64_t still_since_us = 0;
+    puzzle_eye::Solver solver;
+    std::vector<std::string> notes;
+    std::vector<ScriptEvent> record;
+    std::string script_path, notes_path;
+
+    void note(const std::string& what) {
+        notes.push_back(std::to_string(now_us() / 1000) + " (" + std::to_string(std::clock() / CLOCKS_PER_SEC) +
+                        " s) " + phase_name(phase) + ": " + what);
+        std::ofstream out(notes_path);
+        for (const std::string& n : notes) out << n << "\n";
+    }
+};
+
+Pilot* g_pilot = nullptr;
+
+void enter(Phase next) {
+    g_pilot->note(std::string("-> ") + phase_name(next));
+    g_pilot->phase = next;
+    g_pilot->phase_started_us = now_us();
+    g_pilot->stuck = 0;
+    g_pilot->map_step = 0;
+    g_pilot->still_since_us = 0;
+}
+
+uint64_t in_phase_ms() { return (now_us() - g_pilot->phase_started_us) / 1000; }
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "pilot failed: %s\n", why.c_str());
+    if (g_pilot != nullptr) {
+        g_pilot->note("FAILED: " + why);
+        frame_capture_write_png((g_root / "failed.png").string());
+        for (const std::string& n : g_pilot->notes) std::fprintf(stderr, "  %s\n", n.c_str());
+    }
+    std::_Exit(1);
+}
+
+void schedule(const std::string& text) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    if (!parse_input_script(text, &events, &error)) fail("bad script: " + error);
+    for (ScriptEvent& e : events) {
+        e.at_us += now_us();
+        g_pilot->events.push_back(e);
+    }
+}
+
+void capture() { g_pilot->events.push_back({now_us(), ScriptEvent::kCapture, 0, 0, 0, 0.0f, 0.0f}); }
+
+bool shake_loose() {
+    Pilot& p = *g_pilot;
+    Point at = here();
+    if (distance(at, p.still_at) > 0.05f || p.still_since_us == 0) {
+        p.still_at = at;
+        p.still_since_us = now_us();
+        return false;
+    }
+    if (now_us() < p.still_since_us + 3000 * kMs) return false;
+    p.note("stuck: a step back and aside");
+    release_all();
+    if (p.steering) {
+        p.steering = false;
+        p.events.push_back({now_us(), ScriptEvent::kButton, 0, 0, 0, 0.0f, 0.0f});
+    }
+    const std::string side = (p.steps++ % 2) ? "LEFT" : "RIGHT";
+    schedule("at 0 press DOWN\nat 400 release DOWN\nat 450 press ALT\nat 460 press " + side + "\nat 900 release " +
+             side + "\nat 910 release ALT\n");
+    p.still_since_us = now_us() + 1000 * kMs;
+    return true;
+}
+
+// No nearer to the goal for 4 s (furniture, a kerb, a corner): a step
+// back and a longer one aside, the side alternating, longer each time.
+// True while it does that.
+bool no_progress(Point goal) {
+    Pilot& p = *g_pilot;
+    float d = distance(here(), goal);
+    if (p.progress_since_us == 0 || d < p.best_distance - 0.3f || distance(goal, p.progress_goal) > 0.5f) {
+        p.best_distance = d;
+        p.progress_goal = goal;
+        p.progress_since_us = now_us();
+        p.escapes = 0;
+        return false;
+    }
+    if (now_us() < p.progress_since_us + 4000 * kMs) return false;
+    ++p.escapes;
+    p.note("no nearer: back and aside");
+    release_all();
+    if (p.steering) {
+        p.steering = false;
+        p.events.push_back({now_us(), ScriptEvent::kButton, 0, 0, 0, 0.0f, 0.0f});
+    }
+    const std::string side = (p.steps++ % 2) ? "LEFT" : "RIGHT";
+    const int aside = 400 + 300 * std::min(p.escapes, 4);
+    schedule("at 0 press DOWN\nat 500 release DOWN\nat 550 press ALT\nat 560 press " + side + "\nat " +
+             std::to_string(560 + aside) + " release " + side + "\nat " + std::to_string(570 + aside) +
+             " release ALT\n");
+    p.progress_since_us = now_us() + 1500 * kMs;
+    p.best_distance = 1e9f;
+    return true;
+}
+
+bool click_lab_object(int32_t tag) {
+    Pilot& p = *g_pilot;
+    if (p.button_down) {
+        if (now_us() - p.pressed_us < 150 * kMs) return false;
+        action_button(false);
+        return true;
+    }
+    int sx = 0, sy = 0;
+    if (!find_on_screen(g_current_scene, [tag](Clump* c) { return RwGetClumpTag(c) == tag; }, &sx, &sy)) {
+        press(kScanLeft);
+        return false;
+    }
+    release_all();
+    if (g_turn_speed != 0.0f) return false;
+    mouse(sx, sy);
+    action_button(true);
+    p.pressed_us = now_us();
+    return false;
+}
+
+std::string click_at(int t, int x, int y) {
+    std::ostringstream out;
+    out << "at " << t << " mouse " << x << " " << y << "\n"
+        << "at " << t + 20 << " button 1 down\n"
+        << "at " << t + 80 << " button 1 up\n";
+    return out.str();
+}
+
+bool in_the_laboratory() { return g_in_laboratory && g_current_scene != nullptr && g_game_mode == kGameModeRooms; }
+
+// ---- what the player knows ----
+
+// While the map is up: the dots of the wandering Ideas and the doors that
+// carry a mark of a room still waiting for its Idea.
+void read_the_map() {
+    Pilot& p = *g_pilot;
+    p.agents_seen.clear();
+    for (const IdeaAgent& a : g_idea_agents)
+        if (a.state == kAgentWandering) p.agents_seen.push_back({a.position[0], a.position[2]});
+    std::vector<MarkedDoor> doors;
+    for (auto& row : g_city->quarters)
+        for (const QuarterRecord* q : row)
+            for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+                for (const ApartmentRecord* a : b->apartments) {
+                    if (a == nullptr) continue;
+                    int waiting = 0;
+                    for (int j = 0; j < a->room_count && j < kApartmentRooms; ++j)
+                        waiting += a->room_idea[j] >= 0 && a->exhibit_state[j] != a->room_idea[j];
+                    if (waiting > 0) doors.push_back({a, door_of(a), waiting});
+                }
+    p.doors = doors;
+    p.map_seen = true;
+    p.map_seen_us = now_us();
+}
+
+// A wandering Idea in plain sight: near, and no building between.
+bool idea_in_sight(Point* where) {
+    float best = 45.0f;
+    bool seen = false;
+    for (const IdeaAgent& a : g_idea_agents) {
+        if (a.state != kAgentWandering) continue;
+        Point at{a.position[0], a.position[2]};
+        float d = distance(here(), at);
+        if (d < best && g_pilot->streets.clear(here(), at)) {
+            best = d;
+            *where = at;
+            seen = true;
+        }
+    }
+    return seen;
+}
+
+// A monster coming for the player, in sight or near enough to be heard
+// (its sound comes at 20 units): its slot, or -1.
+int monster_in_sight() {
+    for (int s = 0; s < kMonsterKinds; ++s) {
+        const Monster& m = g_monsters[s];
+        if (m.state != kMonsterChasing) continue;
+        Point at{m.position[0], m.position[2]};
+        float d = distance(here(), at);
+        if (d <= 20.0f || (d < 22.0f && g_pilot->streets.clear(here(), at))) return s;
+    }
+    return -1;
+}
+
+// The proximity bars of an inventory slot as the panel shows them.
+int bars_of_slot(int slot) {
+    const uint8_t* screen = vga_page_pixels(vga_display_page());
+    int black = g_standard_colours[kColourBlack];
+    int bars = 0;
+    for (int j = 0; j < 12; ++j)
+        if (screen[(263 - 2 * j) * vga_width() + 459 + 22 * slot + 10] != black) bars = j + 1;
+    return bars;
+}
+
+float city_diagonal() {
+    const QuarterRecord* low = g_city->quarters[0][0];
+    const QuarterRecord* high = g_city->quarters[1][1];
+    return std::hypot(high->bounds[2] - low->bounds[0], high->bounds[3] - low->bounds[1]);
+}
+
+// Whether a door at distance e from the player can show that many bars.
+bool bars_fit(int bars, float e) {
+    float half = 0.5f * city_diagonal();
+    const float slack = 3.0f;
+    if (bars == 0) return e >= half - slack;
+    if (bars >= 12) return e < 10.0f + slack;
+    float low = half * (1.0f - bars / 11.0f), high = half * (1.0f - (bars - 1) / 11.0f);
+    return e >= low - slack && e < high + slack;
+}
+
+Point door_point(const MarkedDoor& d) { return {d.apartment->door_x, d.apartment->door_z}; }
+
+// The patrol's next way point: the middles of the quarters in turn.
+Point patrol_point() {
+    const QuarterRecord* q = g_city->quarters[(g_pilot->patrol / 2) % 2][((g_pilot->patrol + 1) / 2) % 2];
+    Point centre{0.5f * (q->bounds[0] + q->bounds[2]), 0.5f * (q->bounds[1] + q->bounds[3])};
+    // The lattice point nearest to it.
+    Point best = centre;
+    float d = 1e9f;
+    for (Point n : g_pilot->streets.nodes)
+        if (distance(n, centre) < d) {
+            d = distance(n, centre);
+            best = n;
+        }
+    return best;
+}
+
+int carried_unsolved() {
+    for (int s = 0; s < kInventorySlots; ++s)
+        if (g_inventory[s] >= 0 && !g_ideas[g_inventory[s]].solved) return s;
+    return -1;
+}
+
+// ---- the city ----
+
+// The amulet put away (its crosshair gone) before the action button drags
+// or clicks again: true while that is under way.
+bool weapon_put_away() {
+    if (!g_weapon_mode) return false;
+    release_all();
+    tap(kScanF7, 1);
+    return true;
+}
+
+void start_the_map_look() {
+    release_all();
+    tap(kScanTab, 1);
+    g_pilot->map_looks++;
+}
+
+// Tab, a look, Tab: true when the map is closed again.
+bool map_look_done() {
+    Pilot& p = *g_pilot;
+    if (p.map_step == 0) {
+        if (g_game_mode != kGameModeMapScreen) {
+            if (in_phase_ms() > 3000) fail("the map did not open");
+            return false;
+        }
+        read_the_map();
+        capture();
+        schedule("at 600 tap TAB\n");
+        p.map_step = 1;
+        return false;
+    }
+    return g_game_mode != kGameModeMapScreen && in_phase_ms() > 800;
+}
+
+// The Idea to bring home next (solved, carried) and the doors it may
+// belong to; false when none is carried.
+bool choose_the_idea_to_bring() {
+    Pilot& p = *g_pilot;
+    for (int s = 0; s < kInventorySlots; ++s) {
+        int idea = g_inventory[s];
+        if (idea < 0 || !g_ideas[idea].solved) continue;
+        if (p.idea != idea) {
+            p.idea = idea;
+            p.candidates.clear();
+            for (size_t i = 0; i < p.doors.size(); ++i) p.candidates.push_back(static_cast<int>(i));
+        }
+        // Selected, so that the stand takes it and the bars are its own.
+        if (g_selected_slot != s) {
+            tap(kScanF6, 1);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void head_for_the_nearest_candidate() {
+    Pilot& p = *g_pilot;
+    float best = 1e9f;
+    p.door_now = -1;
+    for (int c : p.candidates) {
+        float d = distance(here(), door_point(p.doors[static_cast<size_t>(c)]));
+        if (d < best) {
+            best = d;
+            p.door_now = c;
+        }
+    }
+    if (p.door_now < 0) fail("no door left for Idea " + std::to_string(p.idea));
+    p.door = p.doors[static_cast<size_t>(p.door_now)].place;
+    p.note("to the door of building side " + std::to_string(p.door.side) + " (" + std::to_string(p.candidates.size()) +
+           " possible)");
+    enter(Phase::kToTheDoor);
+}
+
+// The doors whose distance fits the selected Idea's bars stay; then on to
+// the nearest of them.
+void read_the_bars() {
+    Pilot& p = *g_pilot;
+    int bars = bars_of_slot(g_selected_slot);
+    std::vector<int> left;
+    for (int c : p.candidates)
+        if (bars_fit(bars, distance(here(), door_point(p.doors[static_cast<size_t>(c)])))) left.push_back(c);
+    p.note(std::to_string(bars) + " bars: " + std::to_string(left.size()) + " of " + std::to_string(p.candidates.size()) +
+           " doors fit");
+    if (!left.empty()) p.candidates = left;
+    p.read_at = here();
+    head_for_the_nearest_candidate();
+}
+
+// A monster about (coming into being, or chasing) within the distance:
+// the puzzle waits, as the monster would be upon a player standing still.
+bool monster_about(float within) {
+    for (const Monster& m : g_monsters)
+        if ((m.state == kMonsterChasing || m.state == kMonsterAppearing) &&
+            distance(here(), {m.position[0], m.position[2]}) < within)
+            return true;
+    return false;
+}
+
+void solve_or_bring() {
+    Pilot& p = *g_pilot;
+    int unsolved = carried_unsolved();
+    if (unsolved >= 0 && !monster_about(40.0f)) {
+        if (g_selected_slot != unsolved) {
+            tap(kScanF6, 1);
+            return;
+        }
+        release_all();
+        capture();
+        tap(kScanF4, 300);
+        p.solver = puzzle_eye::Solver{};
+        enter(Phase::kSolving);
+        return;
+    }
+    if (!choose_the_idea_to_bring()) return;
+    if (!p.map_seen) {
+        start_the_map_look();
+        enter(Phase::kLookingAtTheMap);
+        return;
+    }
+    if (p.candidates.size() > 1 && g_scan_charges > 0) {
+        release_all();
+        enter(Phase::kReadingTheBars);
+        return;
+    }
+    head_for_the_nearest_candidate();
+}
+
+bool watch_for_monsters() {
+    Pilot& p = *g_pilot;
+    int slot = monster_in_sight();
+    if (slot < 0 || g_ammunition <= 0) return false;
+    p.fight_slot = slot;
+    p.resume_phase = p.phase;
+    release_all();
+    p.note("a monster comes: the amulet");
+    enter(Phase::kFighting);
+    return true;
+}
+
+void hunt() {
+    Pilot& p = *g_pilot;
+    if (watch_for_monsters()) return;
+    if (selected_idea() >= 0 && ((carried_unsolved() >= 0 && !monster_about(40.0f)) || choose_the_idea_to_bring())) {
+        solve_or_bring();
+        return;
+    }
+    Point seen{};
+    if (idea_in_sight(&seen)) {
+        p.has_target = true;
+        p.target = seen;
+    } else {
+        // A look at the map when an Idea has just popped in, or before the
+        // first one; one charge is kept for the bars while doors are many.
+        int keep = p.doors.size() > 1 || !p.map_seen ? 1 : 0;
+        bool worth = (p.idea_popped && now_us() > p.popped_us + 1500 * kMs) || (!p.map_seen && in_phase_ms() > 20000);
+        if (worth && g_scan_charges > keep) {
+            p.idea_popped = false;
+            start_the_map_look();
+            enter(Phase::kLookingAtTheMap);
+            return;
+        }
+        if (p.has_target && distance(here(), p.target) < 6.0f) p.has_target = false;
+    }
+    Point to = p.has_target ? p.target : patrol_point();
+    if (!p.has_target && distance(here(), to) < 4.0f) ++p.patrol;
+    if (no_progress(to) || shake_loose() || unstick()) return;
+    walk_to(p.streets.next_step(here(), to), 0.5f, true);
+}
+
+void fight() {
+    Pilot& p = *g_pilot;
+    const Monster& m = g_monsters[p.fight_slot];
+    if (m.state != kMonsterChasing || in_phase_ms() > 20000) {
+        release_all();
+        if (g_weapon_mode) tap(kScanF7, 1);
+        if (g_tilt != 0.0f) tap(kScanR, 80);
+        p.note(m.state == kMonsterChasing ? "gave up the fight" : "the monster is gone");
+        Phase back = p.resume_phase;
+        enter(back == Phase::kFighting ? Phase::kHunting : back);
+        return;
+    }
+    if (!g_weapon_mode) {
+        release_all();
+        tap(kScanF7, 1);
+        return;
+    }
+    Point at{m.position[0], m.position[2]};
+    // Backing away keeps it far enough to be aimed at over the view's
+    // small tilt.
+    if (distance(here(), at) < 10.0f) press(kScanDown);
+    else release(kScanDown);
+    if (!face({at.x - here().x, at.z - here().z}, 2.0f)) return;
+    // Under the crosshair (where the throw looks): thrown. Else the view
+    // is tilted toward it.
+    Camera* camera = g_main_camera;
+    int32_t vx = 0, vy = 0, w = 0, h = 0;
+    RwGetCameraViewport(camera, &vx, &vy, &w, &h);
+    bool on_it = false;
+    const int probes[5][2] = {{w / 2 - 1, h / 2}, {w / 2, h / 2 - 3}, {w / 2, h / 2}, {w / 2, h / 2 + 3}, {w / 2 + 1, h / 2}};
+    for (const auto& probe : probes) {
+        PickRecord hit{};
+        on_it = on_it || (RwPickInScene(g_current_scene, probe[0], probe[1], camera, &hit) && hit.found == 1 &&
+                          monster_slot_of(RwGetClumpTag(hit.clump)) >= 0);
+    }
+    if (on_it) {
+        if (g_shot.flying == 0) {
+            tap(kScanCtrl, 1);
+            ++p.shots;
+            p.note("amulet thrown");
+        }
+        return;
+    }
+    // The pitch wanted and the pitch now; which of Alt with up or down
+    // pitches down is learnt from the first try.
+    float dy = (m.position[1] + 0.7f * m.size[1]) - eye().y;
+    float want = std::atan2(dy, distance(here(), at));
+    RwV3d look;
+    RwGetCameraLookAt(g_main_camera, &look);
+    float pitch = std::asin(std::max(-1.0f, std::min(1.0f, look.y)));
+    if (p.tilt_tried && std::fabs(pitch - p.pitch_before) > 0.001f && (pitch < p.pitch_before) != p.tilt_was_down)
+        p.down_key = p.down_key == kScanDown ? kScanUp : kScanDown;
+    p.tilt_tried = false;
+    float off = want - pitch;
+    if (std::fabs(off) < 0.3f * kPi / 180.0f) return;
+    int key = off < 0.0f ? p.down_key : (p.down_key == kScanDown ? kScanUp : kScanDown);
+    p.tilt_tried = true;
+    p.tilt_was_down = off < 0.0f;
+    p.pitch_before = pitch;
+    p.events.push_back({now_us(), ScriptEvent::kPress, kScanAlt, 0, 0, 0.0f, 0.0f});
+    p.events.push_back({now_us() + 10 * kMs, ScriptEvent::kPress, key, 0, 0, 0.0f, 0.0f});
+    p.events.push_back({now_us() + 60 * kMs, ScriptEvent::kRelease, key, 0, 0, 0.0f, 0.0f});
+    p.events.push_back({now_us() + 70 * kMs, ScriptEvent::kRelease, kScanAlt, 0, 0, 0.0f, 0.0f});
+}
+
+// ---- the apartment ----
+
+// The rooms not yet searched, nearest first by the way through the
+// doorways; -1 when all are searched.
+int next_room_to_search() {
+    Pilot& p = *g_pilot;
+    ApartmentRecord* a = g_current_apartment;
+    std::vector<int> order = {g_current_room};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (int w = 0; w < 4; ++w) {
+            int n = a->neighbours[order[i]][w];
+            if (n >= 0 && n < a->room_count && std::find(order.begin(), order.end(), n) == order.end())
+                order.push_back(n);
+        }
+    for (int r : order)
+        if (std::find(p.rooms_done.begin(), p.rooms_done.end(), r) == p.rooms_done.end()) return r;
+    return -1;
+}
+
+Clump* empty_stand_in(int room) {
+    struct Find {
+        static Clump* stand(Clump* c, void* out) {
+            if (RwGetClumpTag(c) == kExhibitTagBase + kEmptyExhibit) *static_cast<Clump**>(out) = c;
+            return c;
+        }
+    };
+    Clump* found = nullptr;
+    RwForAllClumpsInSceneWithPointer(g_current_apartment->room_scenes[room], Find::stand, &found);
+    return found;
+}
+
+// The floor of the current room as the player can walk it, looked at
+// straight down from above on a grid: free where the floor (or a carpet)
+// is the first thing below, and far enough from anything else.
+struct RoomFloor {
+    int room = -1;
+    float x0 = 0.0f, z0 = 0.0f;
+    int w = 0, h = 0;
+    std::vector<uint8_t> free;  // with the margin kept from furniture and walls
+    bool at(int i, int j) const { return i >= 0 && j >= 0 && i < w && j < h && free[static_cast<size_t>(j * w + i)]; }
+};
+constexpr float kCell = 0.2f;
+RoomFloor g_floor;
+
+void look_at_the_floor() {
+    ApartmentRecord* a = g_current_apartment;
+    int r = g_current_room;
+    RoomFloor f;
+    f.room = r;
+    f.x0 = a->room_min_x[r];
+    f.z0 = a->room_min_z[r];
+    f.w = static_cast<int>((a->room_max_x[r] - f.x0) / kCell) + 1;
+    f.h = static_cast<int>((a->room_max_z[r] - f.z0) / kCell) + 1;
+    std::vector<uint8_t> floor(static_cast<size_t>(f.w * f.h), 0);
+    Camera* camera = RwCreateCamera(8, 8, nullptr);
+    RwSetCameraViewport(camera, 0, 0, 8, 8);
+    RwSetCameraViewWindow(camera, 0.05f, 0.05f);
+    RwPitchCamera(camera, 90.0f);
+    for (int j = 0; j < f.h; ++j)
+        for (int i = 0; i < f.w; ++i) {
+            RwSetCameraPosition(camera, f.x0 + (i + 0.5f) * kCell, 3.0f, f.z0 + (j + 0.5f) * kCell);
+            PickRecord hit{};
+            floor[static_cast<size_t>(j * f.w + i)] = RwPickInScene(a->room_scenes[r], 4, 4, camera, &hit) &&
+                                                       hit.found == 1 && hit.polygon != nullptr &&
+                                                       RwGetPolygonTag(hit.polygon) == kWalkableTag;
+        }
+    RwDestroyCamera(camera);
+    // A margin of two cells round everything that is not floor.
+    f.free.assign(floor.size(), 0);
+    for (int j = 0; j < f.h; ++j)
+        for (int i = 0; i < f.w; ++i) {
+            bool ok = true;
+            for (int dj = -2; dj <= 2 && ok; ++dj)
+                for (int di = -2; di <= 2 && ok; ++di) {
+                    int x = i + di, z = j + dj;
+                    ok = x >= 0 && z >= 0 && x < f.w && z < f.h && floor[static_cast<size_t>(z * f.w + x)];
+                }
+            f.free[static_cast<size_t>(j * f.w + i)] = ok;
+        }
+    g_floor = f;
+    g_pilot->note("room " + std::to_string(r) + ": " + std::to_string(std::count(f.free.begin(), f.free.end(), 1)) +
+                  " of " + std::to_string(f.free.size()) + " floor cells free");
+}
+
+// The player's own place may lie in the margin: the first half unit
+// from it is not looked at.
+bool line_free(Point a, Point b) {
+    float d = distance(a, b);
+    int steps = static_cast<int>(d / 0.1f) + 1;
+    for (int k = 0; k <= steps; ++k) {
+        float t = static_cast<float>(k) / steps;
+        if (t * d < 0.5f) continue;
+        int i = static_cast<int>((a.x + (b.x - a.x) * t - g_floor.x0) / kCell);
+        int j = static_cast<int>((a.z + (b.z - a.z) * t - g_floor.z0) / kCell);
+        if (!g_floor.at(i, j)) return false;
+    }
+    return true;
+}
+
+// Walking to a point of the current room round its furniture: the way
+// over the free floor, and the farthest point of it in a straight line
+// walked to; true when there.
+bool room_walk_to(Point goal, float near) {
+    if (g_floor.room != g_current_room) look_at_the_floor();
+    const RoomFloor& f = g_floor;
+    Point at = here();
+    if (distance(at, goal) <= near || line_free(at, goal) || distance(at, goal) < 1.0f) return walk_to(goal, near, false);
+    auto cell_of = [&f](Point p) { return std::make_pair(static_cast<int>((p.x - f.x0) / kCell), static_cast<int>((p.z - f.z0) / kCell)); };
+    // The free cells nearest to both ends.
+    auto nearest_free = [&f](std::pair<int, int> c) {
+        std::pair<int, int> best = c;
+        int best_d = 1 << 30;
+        for (int j = 0; j < f.h; ++j)
+            for (int i = 0; i < f.w; ++i)
+                if (f.at(i, j)) {
+                    int d = (i - c.first) * (i - c.first) + (j - c.second) * (j - c.second);
+                    if (d < best_d) {
+                        best_d = d;
+                        best = {i, j};
+                    }
+                }
+        return best;
+    };
+    std::pair<int, int> from = nearest_free(cell_of(at)), to = nearest_free(cell_of(goal));
+    std::vector<int> previous(static_cast<size_t>(f.w * f.h), -1);
+    std::vector<int> queue = {from.second * f.w + from.first};
+    previous[static_cast<size_t>(queue[0])] = queue[0];
+    for (size_t q = 0; q < queue.size(); ++q) {
+        int c = queue[q], i = c % f.w, j = c / f.w;
+        for (int dj = -1; dj <= 1; ++dj)
+            for (int di = -1; di <= 1; ++di) {
+                int n = (j + dj) * f.w + (i + di);
+                if ((di != 0 || dj != 0) && f.at(i + di, j + dj) && previous[static_cast<size_t>(n)] < 0) {
+                    previous[static_cast<size_t>(n)] = c;
+                    queue.push_back(n);
+                }
+            }
+    }
+    int target = to.second * f.w + to.first;
+    if (previous[static_cast<size_t>(target)] < 0) return walk_to(goal, near, false);
+    std::vector<Point> way;
+    for (int c = target;; c = previous[static_cast<size_t>(c)]) {
+        way.push_back({f.x0 + (c % f.w + 0.5f) * kCell, f.z0 + (c / f.w + 0.5f) * kCell});
+        if (c == previous[static_cast<size_t>(c)]) break;
+    }
+    // way runs from the goal back to the start: the first point seen in a
+    // straight line is the farthest along.
+    for (Point p : way)
+        if (distance(at, p) > 0.5f && line_free(at, p)) {
+            walk_to(p, 0.3f, false);
+            return false;
+        }
+    // Nothing in a straight line: the path's next cell beyond arm's length.
+    for (auto it = way.rbegin(); it != way.rend(); ++it)
+        if (distance(at, *it) > 0.5f) {
+            walk_to(*it, 0.3f, false);
+            return false;
+        }
+    walk_to(goal, near, false);
+    return false;
+}
+
+// Through the doorways toward a room: false until in it.
+bool walk_to_room(int target) {
+    if (g_current_room == target) return true;
+    int wall = -1;
+    int n = next_room(g_current_room, target, &wall);
+    Point door{};
+    if (n < 0 || !find_opening(g_current_room, wall, false, &door)) fail("no way to room " + std::to_string(target));
+    // Straight there; round the furniture over the free floor once that
+    // has failed for a while.
+    Pilot& p = *g_pilot;
+    if (p.room_walk_from != g_current_room || p.room_walk_to_room != target) {
+        p.room_walk_from = g_current_room;
+        p.room_walk_to_room = target;
+        p.room_walk_since_us = now_us();
+    }
+    bool round_about = now_us() > p.room_walk_since_us + 10000 * kMs;
+    if (round_about ? unstick() : (no_progress({door.x, door.z}) || shake_loose() || unstick())) return false;
+    Point in_front = {door.x + inward(wall, 1.2f).x, door.z + inward(wall, 1.2f).z};
+    Point beyond = {door.x - inward(wall, 1.5f).x, door.z - inward(wall, 1.5f).z};
+    Point at = here();
+    bool lined_up = std::fabs((wall % 2 == 0) ? at.z - door.z : at.x - door.x) < 0.2f;
+    if (!lined_up && round_about) room_walk_to(in_front, 0.2f);
+    else walk_to(lined_up ? beyond : in_front, 0.2f, false);
+    return false;
+}
+
+void search_the_rooms() {
+    Pilot& p = *g_pilot;
+    if (g_game_mode != kGameModeRooms) fail("left the apartment on the way");
+    if (p.search_room < 0 || std::find(p.rooms_done.begin(), p.rooms_done.end(), p.search_room) != p.rooms_done.end())
+        p.search_room = next_room_to_search();
+    if (p.search_room < 0) {
+        // No stand here takes it: another door.
+        p.note("no stand of this apartment takes Idea " + std::to_string(p.idea));
+        std::erase(p.candidates, p.door_now);
+        enter(Phase::kToTheWayOut);
+        return;
+    }
+    if (!walk_to_room(p.search_room)) return;
+    release_all();
+    if (empty_stand_in(g_current_room) == nullptr) {
+        p.rooms_done.push_back(g_current_room);
+        return;
+    }
+    p.last_info = last_info_line();
+    enter(Phase::kPlacing);
+}
+
+void place() {
+    Pilot& p = *g_pilot;
+    if (weapon_put_away()) return;
+    if (g_ideas[p.idea].placed) {
+        if (p.button_down) action_button(false);
+        ++p.placed;
+        p.note("placed Idea " + std::to_string(p.idea) + ", " + std::to_string(p.placed) + " of " +
+               std::to_string(g_idea_count));
+        schedule("at 600 capture\n");
+        p.rooms_done.push_back(g_current_room);
+        p.idea = -1;
+        // Its mark on the map turns: a door with no waiting room left is
+        // no longer a door to try.
+        for (MarkedDoor& d : p.doors)
+            if (d.apartment == g_current_apartment) --d.waiting;
+        std::erase_if(p.doors, [](const MarkedDoor& d) { return d.waiting <= 0; });
+        enter(p.placed == g_idea_count ? Phase::kOutcome : Phase::kToTheWayOut);
+        return;
+    }
+    if (p.button_down) {
+        action_button(false);
+        return;
+    }
+    if (std::string(last_info_line()) == "Sorry, you can't place the Idea!" && p.last_info != last_info_line()) {
+        p.note("the stand of room " + std::to_string(g_current_room) + " is not its own");
+        p.rooms_done.push_back(g_current_room);
+        p.last_info = last_info_line();
+        enter(Phase::kSearchingTheRooms);
+        return;
+    }
+    if (in_phase_ms() > 25000) fail("the stand is not in view");
+    Clump* found = empty_stand_in(g_current_room);
+    if (found == nullptr) {
+        p.rooms_done.push_back(g_current_room);
+        enter(Phase::kSearchingTheRooms);
+        return;
+    }
+    RwV3d lo{}, hi{};
+    RwGetClumpWorldBounds(found, &lo, &hi);
+    RwV3d at{0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)};
+    if (!face({at.x - here().x, at.z - here().z}, 3.0f)) return;
+    int sx = 0, sy = 0;
+    if (!find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) / 1000 == 5; }, &sx, &sy)) {
+        Point stand{at.x, at.z}, from = here();
+        float d = distance(from, stand);
+        if (d < 2.4f) return;
+        if (no_progress(stand) || shake_loose() || unstick()) return;
+        walk_to({stand.x + (from.x - stand.x) / d * 2.2f, stand.z + (from.z - stand.z) / d * 2.2f}, 0.2f, false);
+        return;
+    }
+    release_all();
+    mouse(sx, sy);
+    action_button(true);
+}
+
+// ---- a pass ----
+
+void pilot_pass() {
+    Pilot& p = *g_pilot;
+    learn_turns();
+    // The red flash of a strike.
+    if (g_hit_flash_on && !p.flash_seen) {
+        ++p.strikes;
+        p.note("struck");
+    }
+    p.flash_seen = g_hit_flash_on != 0;
+    std::string info = last_info_line();
+    if (info != p.last_info) {
+        if (info == "A new Idea popped in!") {
+            p.idea_popped = true;
+            p.popped_us = now_us();
+        }
+        if (p.phase != Phase::kPlacing) p.last_info = info;
+    }
+    if (in_phase_ms() > 90000 && p.phase != Phase::kChoosing && p.phase != Phase::kHunting && p.phase != Phase::kSolving)
+        fail("no way on");
+    if (p.phase > Phase::kChoosing && p.phase < Phase::kOutcome && (in_the_laboratory() || g_city == nullptr))
+        fail("the operation ended with " + std::to_string(p.placed) + " Ideas placed");
+    if ((p.phase == Phase::kHunting || p.phase == Phase::kToTheDoor || p.phase == Phase::kFighting) &&
+        g_game_mode == kGameModeRooms && !g_in_laboratory) {
+        // Walked onto a door on the way: out again.
+        release_all();
+        p.note("walked into an apartment on the way");
+        p.entry_room = g_current_room;
+        p.detour_from = p.phase == Phase::kToTheDoor ? Phase::kToTheDoor : Phase::kHunting;
+        enter(Phase::kToTheWayOut);
+        return;
+    }
+    switch (p.phase) {
+    case Phase::kTitle:
+        if (!in_the_laboratory()) break;
+        if (p.map_step == 0) {
+            p.map_step = 1;
+            p.phase_started_us = now_us();
+        } else if (in_phase_ms() > 1500) {
+            enter(Phase::kToTheRegister);
+        }
+        break;
+    case Phase::kToTheRegister:
+        if (click_lab_object(kRegisterTag)) {
+            schedule(click_at(7000, 200, 124) + "at 8500 tap V\nat 8650 tap E\nat 8800 tap R\nat 8950 tap D\n"
+                     "at 9100 tap I\nat 9600 tap ENTER\n" + click_at(13000, 532, 445) + "at 15000 mouse 320 240\n");
+            enter(Phase::kRegistering);
+        }
+        break;
+    case Phase::kRegistering:
+        if (!in_the_laboratory()) break;
+        if (current_surgeon_slot() < 0 || std::string(g_surgeons[current_surgeon_slot()].name) != kSurgeon)
+            fail("no surgeon registered");
+        enter(Phase::kToThePatients);
+        break;
+    case Phase::kToThePatients:
+        if (click_lab_object(kPatientsTag)) {
+            schedule(click_at(7000, 300, 124) + click_at(8500, 532, 445));
+            enter(Phase::kChoosing);
+        }
+        break;
+    case Phase::kChoosing:
+        if (g_game_mode == kGameModeCity && g_city != nullptr && !g_in_laboratory) {
+            capture();
+            p.streets.make();
+            p.last_place = here();
+            p.city_entered_us = now_us();
+            p.note("patient " + std::to_string(g_selected_patient) + ", " + std::to_string(g_idea_count) + " Ideas, " +
+                   std::to_string(g_scan_charges) + " scan charges, " + std::to_string(g_operation_config.time_left) +
+                   " s");
+            enter(Phase::kHunting);
+        } else if (in_phase_ms() > 60000) {
+            fail("no city");
+        }
+        break;
+    case Phase::kHunting:
+        if (selected_idea() >= 0 && p.has_target) p.has_target = false;
+        hunt();
+        break;
+    case Phase::kLookingAtTheMap:
+        if (map_look_done()) {
+            p.last_place = here();
+            p.has_target = false;
+            float best = 1e9f;
+            for (Point a : p.agents_seen)
+                if (distance(here(), a) < best) {
+                    best = distance(here(), a);
+                    p.target = a;
+                    p.has_target = true;
+                }
+            p.note("map: " + std::to_string(p.agents_seen.size()) + " Ideas, " + std::to_string(p.doors.size()) +
+                   " doors");
+            enter(Phase::kHunting);
+        }
+        break;
+    case Phase::kSolving:
+        if (p.map_step == 0) {
+            if (g_game_mode != kGameModeIdeasScreen) {
+                if (in_phase_ms() > 3000) fail("the puzzle did not open");
+                break;
+            }
+            p.solver.start();
+            p.map_step = 1;
+            break;
+        }
+        if (p.map_step == 1) {
+            if (p.solver.step()) {
+                p.note("solved Idea " + std::to_string(selected_idea()) + " in " + std::to_string(p.solver.clicks) +
+                       " clicks");
+                schedule("at 800 capture\nat 1000 tap F3\n");
+                p.map_step = 2;
+            } else if (in_phase_ms() > 300000) {
+                fail("the puzzle was not solved");
+            }
+            break;
+        }
+        if (g_game_mode == kGameModeCity) {
+            p.last_place = here();
+            enter(Phase::kHunting);
+        }
+        break;
+    case Phase::kReadingTheBars:
+        // F8 (a scan charge), a still second for the bars, then the doors
+        // whose distance fits them.
+        if (p.map_step == 0) {
+            if (g_proximity_countdown <= 0) tap(kScanF8, 1);
+            p.map_step = 1;
+            break;
+        }
+        if (in_phase_ms() < 2300) break;
+        read_the_bars();
+        capture();
+        break;
+    case Phase::kToTheDoor: {
+        if (watch_for_monsters()) break;
+        Point at = here();
+        // While the bars still show and doors are many: a still second
+        // every so often for another reading.
+        if (p.candidates.size() > 1 && g_proximity_countdown > 1 && distance(at, p.read_at) > 15.0f) {
+            if (p.reading_since_us == 0) {
+                release_all();
+                p.reading_since_us = now_us();
+                break;
+            }
+            if (now_us() - p.reading_since_us < 1200 * kMs) break;
+            p.reading_since_us = 0;
+            read_the_bars();
+            break;
+        }
+        if (no_progress(p.door.before_door) || shake_loose() || unstick()) break;
+        Point step = distance(at, p.door.before_door) > 1.0f ? p.streets.next_step(at, p.door.before_door)
+                                                              : p.door.before_door;
+        if (walk_to(step, 0.4f, true) && distance(at, p.door.before_door) <= 0.4f) {
+            if (face({-p.door.door_out.x, -p.door.door_out.z}, 1.0f)) {
+                release_all();
+                enter(Phase::kOpeningTheDoor);
+            }
+        }
+        break;
+    }
+    case Phase::kOpeningTheDoor:
+        if (weapon_put_away()) break;
+        if (in_phase_ms() > 20000) fail("the door did not open");
+        switch (drag_door_open()) {
+        case DoorDrag::kGoing:
+            break;
+        case DoorDrag::kNothingGrabbed:
+            // Nothing to drag: the door stands open already.
+            if (in_phase_ms() > 1500) {
+                action_button(false);
+                enter(Phase::kEntering);
+            }
+            break;
+        case DoorDrag::kOpen:
+            enter(Phase::kEntering);
+            break;
+        }
+        break;
+    case Phase::kEntering:
+        if (g_game_mode == kGameModeRooms && !g_in_laboratory && g_current_apartment != nullptr) {
+            release_all();
+            p.entry_room = g_current_room;
+            p.rooms_done.clear();
+            p.search_room = -1;
+            capture();
+            enter(Phase::kSearchingTheRooms);
+            break;
+        }
+        face({-p.door.door_out.x, -p.door.door_out.z}, 1.0f);
+        press(kScanUp);
+        if (in_phase_ms() > 8000) fail("the doorway did not lead in");
+        break;
+    case Phase::kSearchingTheRooms:
+        search_the_rooms();
+        break;
+    case Phase::kPlacing:
+        place();
+        break;
+    case Phase::kToTheWayOut:
+        if (g_game_mode != kGameModeRooms) fail("left the apartment on the way");
+        if (walk_to_room(p.entry_room)) {
+            release_all();
+            enter(Phase::kOpeningTheWayOut);
+        }
+        break;
+    case Phase::kOpeningTheWayOut: {
+        Point door{};
+        if (g_current_room != p.entry_room) {
+            // Pushed into the next room on the way: back again.
+            release_all();
+            enter(Phase::kToTheWayOut);
+            break;
+        }
+        if (weapon_put_away()) break;
+        if (p.map_step == 0) {
+            if (!find_opening(g_current_room, 1, true, &door)) fail("no front door");
+            Point before = {door.x, door.z - 2.2f};
+            if (no_progress(before) || shake_loose() || unstick()) break;
+            // Straight there; round the furniture once that has failed a
+            // while.
+            bool there = in_phase_ms() < 10000 ? walk_to(before, 0.4f, false) : room_walk_to(before, 0.2f);
+            if (there && face({0.0f, 1.0f}, 1.5f)) {
+                release_all();
+                p.map_step = 1;
+            }
+            break;
+        }
+        switch (drag_door_open()) {
+        case DoorDrag::kGoing:
+            break;
+        case DoorDrag::kNothingGrabbed:
+            if (in_phase_ms() > 20000) fail("no front door under the pointer");
+            break;
+        case DoorDrag::kOpen:
+            enter(Phase::kLeaving);
+            break;
+        }
+        break;
+    }
+    case Phase::kLeaving:
+        if (g_game_mode == kGameModeCity) {
+            // Out, facing the street: a few steps away from the door first.
+            release_all();
+            schedule("at 0 press UP\nat 900 release UP\n");
+            p.last_place = here();
+            enter(p.detour_from);
+            p.detour_from = Phase::kHunting;
+            break;
+        }
+        face({0.0f, 1.0f}, 1.0f);
+        press(kScanUp);
+        if (in_phase_ms() > 8000) fail("the front door did not lead out");
+        break;
+    case Phase::kFighting:
+        fight();
+        break;
+    case Phase::kOutcome:
+        if (p.operation_ended_us == 0) p.operation_ended_us = now_us();
+        if (in_the_laboratory() && p.map_step > 0) {
+            if (p.lab_seen_us == 0) p.lab_seen_us = now_us();
+            if (now_us() - p.lab_seen_us < 1500 * kMs) break;
+            capture();
+            p.note("operation: " + std::to_string((p.operation_ended_us - p.city_entered_us) / 1000000) +
+                   " s on the clock, struck " + std::to_string(p.strikes) + " times, " + std::to_string(p.shots) +
+                   " amulets thrown, " + std::to_string(p.map_looks) + " map looks");
+            schedule("at 500 tap ESC\nat 1500 tap Y\nat 15000 tap ENTER\nat 20000 tap ENTER\n");
+            enter(Phase::kQuitting);
+            break;
+        }
+        release_all();
+        if (p.map_step++ > 40) fail("the laboratory did not come back");
+        schedule("at 1500 tap SPACE\n");
+        break;
+    case Phase::kQuitting:
+    case Phase::kDone:
+        break;
+    }
+}
+
+std::string scan_code(int scan) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", scan);
+    return text;
+}
+
+std::string script_line(const ScriptEvent& e) {
+    char at[32];
+    std::snprintf(at, sizeof at, "at %llu.%03llu ", static_cast<unsigned long long>(e.at_us / 1000),
+                  static_cast<unsigned long long>(e.at_us % 1000));
+    std::string line = at;
+    switch (e.kind) {
+        // Scan codes in two digits at least: "1" would be the digit key.
+        case ScriptEvent::kPress: return line + "press " + scan_code(e.a);
+        case ScriptEvent::kRelease: return line + "release " + scan_code(e.a);
+        case ScriptEvent::kMouseMove: return line + "mouse " + std::to_string(e.a) + " " + std::to_string(e.b);
+        case ScriptEvent::kButton: return line + "button " + std::to_string(e.a + 1) + (e.b ? " down" : " up");
+        case ScriptEvent::kCapture: return line + "capture";
+        default: fail("an event the script cannot say");
+    }
+}
+
+void pilot_pump() {
+    Pilot& p = *g_pilot;
+    if (p.phase == Phase::kDone) return;
+    // A pass about every frame (3 ticks); the tick count starts again with
+    // every play cycle, the clock does not.
+    if (now_us() - p.last_pass_us < 42 * kMs || !test_mode_script_done()) return;
+    if (g_game_mode == kGameModePaused) return;
+    p.last_pass_us = now_us();
+    if (p.phase == Phase::kQuitting) {
+        enter(Phase::kDone);
+        return;
+    }
+    p.events.clear();
+    pilot_pass();
+    if (p.events.empty()) return;
+    // Due a millisecond on at the earliest, so that the script's replay
+    // hands them in at the same pass as here.
+    for (ScriptEvent& e : p.events)
+        if (e.at_us <= now_us()) e.at_us = now_us() + 1000;
+    std::stable_sort(p.events.begin(), p.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.at_us < b.at_us; });
+    test_mode_load_script(p.events);
+    p.record.insert(p.record.end(), p.events.begin(), p.events.end());
+    std::ofstream out(p.script_path);
+    for (const ScriptEvent& e : p.record) out << script_line(e) << "\n";
+}
+
+void prepare_game_folder(const std::filesystem::path& folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "GENSETUP.CFG") << "0\r\nD\r\n0\r\n";
+    std::ofstream(folder / "SNDSETUP.CFG") << std::string(24, '\0');
+    std::filesystem::copy_file(DALVEK_REZ8_DRIVER, folder / "REZ8DDOS.rwd");
+}
+
+const std::string kDemoDrive = DALVEK_BINARY_DIR "/demo_drive";
+
+pid_t start_replay(const std::filesystem::path& folder, const std::filesystem::path& script, long epoch) {
+    std::string command = "cd '" + folder.string() + "' && exec timeout -s KILL 1800 /usr/bin/env -i DALVEK_TEST_MODE=1 "
+                          "DALVEK_IDLE_LIMIT=30 DALVEK_TEST_EPOCH=" + std::to_string(epoch) +
+                          " DALVEK_INPUT_SCRIPT='" + script.string() + "' DALVEK_CAPTURE_DIR=frames DALVEK_DRIVE_C='" +
+                          folder.string() + "' DALVEK_DRIVE_D='" + kDemoDrive + "' '" DALVEK_BINARY_DIR
+                          "/bin/vorn' > output.txt 2>&1 < /dev/null";
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    return pid;
+}
+
+int finish_replay(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 137) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> frames_of(const std::filesystem::path& folder) {
+    std::vector<std::string> frames;
+    for (int i = 1;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%04d.png", i);
+        std::filesystem::path path = folder / "frames" / name;
+        if (!std::filesystem::exists(path)) break;
+        frames.push_back(read_file(path));
+    }
+    return frames;
+}
+
+[[noreturn]] void play_with_the_pilot(const std::filesystem::path& folder, long epoch) {
+    static Pilot pilot;
+    g_pilot = &pilot;
+    g_driver = &pilot;
+    pilot.script_path = (g_root / "script.txt").string();
+    pilot.notes_path = (g_root / "pilot.txt").string();
+    std::filesystem::current_path(folder);
+    setenv("DALVEK_TEST_MODE", "1", 1);
+    setenv("DALVEK_TEST_EPOCH", std::to_string(epoch).c_str(), 1);
+    setenv("DALVEK_IDLE_LIMIT", "3000", 1);
+    setenv("DALVEK_CAPTURE_DIR", "frames", 1);
+    setenv("DALVEK_DRIVE_C", folder.c_str(), 1);
+    setenv("DALVEK_DRIVE_D", kDemoDrive.c_str(), 1);
+    unsetenv("DALVEK_INPUT_SCRIPT");
+    platform_add_pump_hook(pilot_pump);
+    char program[] = "vorn";
+    char* argv[] = {program, nullptr};
+    run_vorn(1, argv);
+}
+
+int epochs_to_play() {
+    const char* text = std::getenv("DALVEK_PLAYED_EPOCHS");
+    int n = text != nullptr ? std::atoi(text) : 1;
+    return n < 1 ? 1 : n;
+}
+
+}  // namespace
+
+class PlayedOperation : public testing::TestWithParam<int> {};
+
+// Epochs a day apart: each its own city, Ideas and monsters.
+TEST_P(PlayedOperation, ANewSurgeonWinsTheFirstPatientByPlayAndTheScriptReplays) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const long epoch = 820454400L + 86400L * GetParam();
+    g_root = std::filesystem::path(DALVEK_BINARY_DIR) / "played_operation" / std::to_string(epoch);
+    std::filesystem::create_directories(g_root);
+    const std::filesystem::path pilot_folder = g_root / "pilot";
+    prepare_game_folder(pilot_folder);
+    std::filesystem::remove(g_root / "script.txt");
+    std::filesystem::remove(g_root / "pilot.txt");
+    ASSERT_EXIT(play_with_the_pilot(pilot_folder, epoch), testing::ExitedWithCode(0), "");
+    std::string story = read_file(g_root / "pilot.txt");
+    size_t summary = story.rfind("operation:");
+    ASSERT_NE(summary, std::string::npos) << story;
+    std::printf("epoch %ld: %s", epoch, story.substr(summary).c_str());
+
+    const std::filesystem::path replay = g_root / "replay";
+    prepare_game_folder(replay);
+    EXPECT_EQ(finish_replay(start_replay(replay, g_root / "script.txt", epoch)), 0) << read_file(replay / "output.txt");
+    std::vector<std::string> pilots = frames_of(pilot_folder), replayed = frames_of(replay);
+    EXPECT_GT(pilots.size(), 5u);
+    EXPECT_EQ(pilots.size(), replayed.size());
+    for (size_t i = 0; i < pilots.size() && i < replayed.size(); ++i)
+        EXPECT_TRUE(pilots[i] == replayed[i]) << "frame " << i + 1;
+    EXPECT_EQ(read_file(replay / "albo.dat"), read_file(pilot_folder / "albo.dat"));
+
+    // The surgeon survived the operation.
+    dos_map_drive(3, replay.string());
+    dos_set_drive(3);
+    g_current_surgeon = -1;
+    load_register();
+    int slot = -1;
+    for (int s = 0; s < kRegisterSlots; ++s)
+        if (g_surgeons[s].in_use && std::string(g_surgeons[s].name) == kSurgeon) slot = s;
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(g_surgeons[slot].survived, 1);
+    EXPECT_EQ(g_surgeons[slot].died, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Epochs, PlayedOperation, testing::Range(0, epochs_to_play()));
