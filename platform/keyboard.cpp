@@ -110,14 +110,22 @@ void keyboard_pump() {
     uint64_t now = clock_now_us();
     for (int scan = 1; scan < kScanCount; ++scan) {
         uint64_t at = g_kbd.char_release_us[scan];
-        if (at == 0 || at > now) continue;
+        if (at == 0) continue;
+        if (at > now) {
+            platform_wake_by(at);
+            continue;
+        }
         g_kbd.char_release_us[scan] = 0;
         if (!g_kbd.physical[scan]) g_kbd.held[scan] = 0;
     }
     if (g_kbd.repeat_scan == 0) return;
-    if (g_kbd.next_repeat_us > now) return;
+    if (g_kbd.next_repeat_us > now) {
+        platform_wake_by(g_kbd.next_repeat_us);
+        return;
+    }
     uint64_t due = (now - g_kbd.next_repeat_us) / kTypematicPeriodUs + 1;
     g_kbd.next_repeat_us += due * kTypematicPeriodUs;
+    platform_wake_by(g_kbd.next_repeat_us);
     if (g_kbd.handler_installed) {
         // The handler takes the repeated make codes as presses: a key still
         // held comes back into a table that was cleared meanwhile.

@@ -1,5 +1,6 @@
 #include "platform/timer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/run_time.h"
 #include "platform/test_mode.h"
+#include "platform/vga_screen.h"
 
 namespace {
 
@@ -22,6 +24,13 @@ PumpHook g_hooks[kMaxHooks];
 int g_hook_count = 0;
 
 bool g_in_pump = false;
+
+constexpr uint64_t kNoTime = UINT64_MAX;
+uint64_t g_wake_by_us = kNoTime;        // the earliest time asked since the last poll
+uint32_t g_polled_generation = 0;       // the screen as the last poll left it
+IdleWaiter g_waiter = nullptr;
+
+void sleep_us(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
 
 uint64_t period_start_us(uint64_t period) {
     return g_start_us + period * g_divisor * 1000000ull / kTimerInputHz;
@@ -104,17 +113,36 @@ bool timer_is_installed() { return g_installed; }
 void platform_poll() {
     if (g_in_pump) return;
     g_in_pump = true;
+    g_wake_by_us = kNoTime;
     test_mode_deliver_due_input();
     for (int i = 0; i < g_hook_count; ++i) g_hooks[i]();
     run_due_callbacks();
+    g_polled_generation = vga_generation();
     g_in_pump = false;
 }
+
+void platform_wake_by(uint64_t at_us) { g_wake_by_us = std::min(g_wake_by_us, at_us); }
+
+uint64_t platform_idle_wait_us() {
+    if (vga_generation() != g_polled_generation) return 0;
+    uint64_t now = clock_now_us();
+    uint64_t due = std::min(g_wake_by_us, now + kIdleLongestWaitUs);
+    if (g_installed && g_callback != nullptr) due = std::min(due, period_start_us(g_periods_run + 1));
+    return due > now ? due - now : 0;
+}
+
+void platform_set_idle_waiter(IdleWaiter waiter) { g_waiter = waiter; }
 
 void platform_idle() {
     if (clock_is_virtual()) {
         clock_advance_us(1000);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else if (g_in_pump) {
+        // Inside a hook or a callback the poll runs nothing: a plain
+        // millisecond step.
+        sleep_us(1000);
+    } else if (uint64_t wait = platform_idle_wait_us(); wait > 0) {
+        if (g_waiter != nullptr) g_waiter(wait);
+        else sleep_us(wait);
     }
     platform_poll();
     check_idle_limit();

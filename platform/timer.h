@@ -35,12 +35,35 @@ constexpr int kTimerMaxCatchUp = 35;
 // a hook runs nothing.
 void platform_poll();
 
-// One step of a busy wait: sleeps about a millisecond on the host clock, or
-// advances the virtual clock by a millisecond; then polls. Every loop that
-// waits for input or time calls this. In test mode, once the input script
-// is done and the program has waited DALVEK_IDLE_LIMIT virtual seconds
-// more, it ends with exit code 3 rather than wait forever.
+// One step of a wait, then a poll. Every loop that waits for input or time
+// calls this. On the host clock it sleeps until the next timer period is
+// due, the earliest time asked for (platform_wake_by) or input arrives,
+// whichever comes first (platform_idle_wait_us), so that an idle program
+// wakes about 70 times a second rather than a thousand. The virtual clock
+// moves on by a millisecond a step, always. In test mode, once the input
+// script is done and the program has waited DALVEK_IDLE_LIMIT virtual
+// seconds more, it ends with exit code 3 rather than wait forever.
 void platform_idle();
+
+// Asks the next idle wait to end by this time on the platform clock (a
+// key's repeat, the end of a delay, a frame still to be shown). Every poll
+// forgets the times asked before it.
+void platform_wake_by(uint64_t at_us);
+
+// An idle wait never sleeps longer than this: work no one asked a time for
+// (a terminal's keys) still runs soon.
+constexpr uint64_t kIdleLongestWaitUs = 20000;
+
+// How long the next idle wait sleeps from now: until the next timer period
+// is due or the earliest time asked for, at most kIdleLongestWaitUs; 0 when
+// either is due already or the screen changed since the last poll (it is
+// shown first).
+uint64_t platform_idle_wait_us();
+
+// How an idle wait passes the time it is given: a window also wakes for
+// its input. nullptr sleeps.
+using IdleWaiter = void (*)(uint64_t timeout_us);
+void platform_set_idle_waiter(IdleWaiter waiter);
 
 // Work that the pump runs on every poll before the timer callbacks (window
 // events, the terminal, audio feeding). Returns 0, or -1 when full (16).

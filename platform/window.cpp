@@ -34,6 +34,8 @@ struct WindowState {
     uint32_t shown_generation = 0;
     bool shown_once = false;
     uint64_t last_present_us = 0;
+    uint64_t events_read_us = 0;
+    bool events_read_once = false;
     bool held[kScanCount] = {};
     bool enter_swallowed = false;  // the Enter of Alt+Enter
     SDL_Joystick* joystick = nullptr;
@@ -45,6 +47,10 @@ WindowState g_window;
 
 // Presents from the pump at most this often; the 3D driver asks for more.
 constexpr uint64_t kPumpPresentUs = 15000;
+// The game reads the keys many times a pass, each read polling: the
+// display is asked for events at most this often (every ask enters the
+// kernel).
+constexpr uint64_t kEventReadUs = 1000;
 
 // Set-1 make codes by key position. The grey cursor block and the keypad
 // give the keypad codes, as the BIOS reports them.
@@ -318,24 +324,46 @@ void handle(const SDL_Event& e) {
     }
 }
 
+void read_events() {
+    uint64_t now = clock_now_us();
+    if (g_window.events_read_once && now - g_window.events_read_us < kEventReadUs) return;
+    g_window.events_read_once = true;
+    g_window.events_read_us = now;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
 void pump() {
     if (g_window.window == nullptr) {
         if (!vga_is_graphics() && !g_window.show_text) {
             // Joystick events still arrive without a window.
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) handle(e);
+            read_events();
             return;
         }
         open_window();
         if (g_window.window == nullptr) return;
     }
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    read_events();
     if (g_window.renderer == nullptr) return;
     uint32_t generation = vga_generation();
-    if ((generation != g_window.shown_generation || !g_window.shown_once) &&
-        clock_now_us() - g_window.last_present_us >= kPumpPresentUs)
-        present();
+    if (generation == g_window.shown_generation && g_window.shown_once) return;
+    if (clock_now_us() - g_window.last_present_us >= kPumpPresentUs) present();
+    else platform_wake_by(g_window.last_present_us + kPumpPresentUs);
+}
+
+// The idle wait: wakes for the window's input too. SDL waits on the
+// display's connection, except while it must read a joystick itself, when
+// it would look every millisecond: then a plain sleep, the joystick being
+// read at the next poll.
+void wait_for_input(uint64_t timeout_us) {
+    if (g_window.window == nullptr || SDL_NumJoysticks() > 0) {
+        SDL_Delay(static_cast<Uint32>((timeout_us + 999) / 1000));
+        return;
+    }
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>((timeout_us + 999) / 1000))) return;
+    handle(e);
+    g_window.events_read_once = false;  // the poll that follows reads the rest
 }
 
 }  // namespace
@@ -346,6 +374,7 @@ bool window_attach() {
     g_window.attached = true;
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) open_joystick(0);
     platform_add_pump_hook(pump);
+    platform_set_idle_waiter(wait_for_input);
     return true;
 }
 
@@ -361,6 +390,7 @@ bool window_show_text() {
 void window_close() {
     if (!g_window.attached) return;
     platform_remove_pump_hook(pump);
+    platform_set_idle_waiter(nullptr);
     vga_set_presenter(nullptr);
     if (g_window.joystick != nullptr) SDL_JoystickClose(g_window.joystick);
     if (g_window.texture != nullptr) SDL_DestroyTexture(g_window.texture);

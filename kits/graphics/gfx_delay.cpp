@@ -11,5 +11,8 @@ void GfxDelay(int32_t units) {
     uint64_t wait_us = static_cast<uint64_t>(units) * 65536ull * 1000000ull /
                        (1193182ull * static_cast<uint64_t>(kGfxDelayUnitsPerTick));
     uint64_t end = clock_now_us() + wait_us;
-    while (clock_now_us() < end) platform_idle();
+    while (clock_now_us() < end) {
+        platform_wake_by(end);
+        platform_idle();
+    }
 }

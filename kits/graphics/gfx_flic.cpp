@@ -161,7 +161,10 @@ int GfxPlayFlicFrames(GfxFlic* film, int count, int flags) {
             // No wait for a frame that is not there.
             if (film->next_frame >= film->header.frames) break;
             due += film->header.frame_us();
-            while (clock_now_us() < due) platform_idle();
+            while (clock_now_us() < due) {
+                platform_wake_by(due);
+                platform_idle();
+            }
         }
         int result = decode_next(film);
         if (result < 0) return result;

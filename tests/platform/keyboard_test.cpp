@@ -244,6 +244,23 @@ TEST_F(KeyboardTest, TerminalCharacterIsABiosKeyOrAShortPress) {
     EXPECT_TRUE(drain().empty());
 }
 
+// An idle wait ends in time for the keyboard's own timed work.
+TEST_F(KeyboardTest, TheIdleWaitEndsByTheNextRepeatOrTheEndOfATerminalPress) {
+    kbd_key_event(kScanA, true);
+    wait_ms(490);
+    EXPECT_EQ(platform_idle_wait_us(), 10000u);  // the first repeat, at 500 ms
+    wait_ms(95);
+    EXPECT_EQ(platform_idle_wait_us(), 15000u);  // the next, at 600 ms
+    kbd_key_event(kScanA, false);
+    wait_ms(1);
+    EXPECT_EQ(platform_idle_wait_us(), kIdleLongestWaitUs);
+
+    GfxSetKeyboardHandler(1);
+    kbd_char_event(kScanY, 'y');
+    wait_ms(40);
+    EXPECT_EQ(platform_idle_wait_us(), 10000u);  // its release, at 50 ms
+}
+
 TEST_F(KeyboardTest, GetchSplitsExtendedKeysAndWaitForKeyFlushesFirst) {
     tap(kScanDown);
     tap(kScanX);

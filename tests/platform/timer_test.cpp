@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/vga_screen.h"
 
 namespace {
 
@@ -91,4 +92,65 @@ TEST_F(TimerTest, IdleAdvancesTheVirtualClockAMillisecond) {
     for (int i = 0; i < 1000; ++i) platform_idle();
     EXPECT_EQ(clock_now_us(), 1000000u);
     EXPECT_EQ(g_calls, 70);
+}
+
+// The idle wait on the host clock sleeps until the next thing is due; the
+// virtual clock stands in for it here.
+TEST_F(TimerTest, TheIdleWaitLastsUntilTheNextPeriodOrTheEarliestTimeAskedFor) {
+    const uint64_t period = 17045ull * 1000000 / kTimerInputHz;  // 14,285 us
+    struct Case {
+        const char* what;
+        bool callback;
+        uint64_t into_us;   // time passed since the callback was set
+        int64_t ask_in_us;  // a time asked for, from then; -1 none
+        uint64_t wait_us;
+    };
+    const Case cases[] = {
+        {"nothing due: the longest wait", false, 0, -1, kIdleLongestWaitUs},
+        {"the first period", true, 0, -1, period},
+        {"part of the first period gone", true, 5000, -1, period - 5000},
+        {"an asked time before the period", true, 5000, 3000, 3000},
+        {"an asked time after the period", true, 5000, 12000, period - 5000},
+        {"an asked time past already", true, 5000, 0, 0},
+        {"an asked time beyond the longest wait", false, 0, 30000, kIdleLongestWaitUs},
+        {"a period overdue, not yet run", true, period + 10, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock_use_virtual(820454400);
+        platform_poll();
+        if (c.callback) timer_set_callback(count_call, 17045);
+        else timer_clear_callback();
+        clock_advance_us(c.into_us);
+        if (c.ask_in_us >= 0) platform_wake_by(clock_now_us() + static_cast<uint64_t>(c.ask_in_us));
+        EXPECT_EQ(platform_idle_wait_us(), c.wait_us);
+    }
+}
+
+TEST_F(TimerTest, APollForgetsTheTimesAskedAndRunsWhatWasDue) {
+    timer_set_callback(count_call, 17045);
+    platform_poll();
+    platform_wake_by(2000);
+    EXPECT_EQ(platform_idle_wait_us(), 2000u);
+    clock_advance_us(2000);
+    platform_poll();
+    EXPECT_EQ(platform_idle_wait_us(), 17045ull * 1000000 / kTimerInputHz - 2000);
+    clock_advance_us(20000);  // past the first period
+    EXPECT_EQ(platform_idle_wait_us(), 0u);
+    platform_poll();
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(platform_idle_wait_us(), 2 * 17045ull * 1000000 / kTimerInputHz - 22000);
+}
+
+TEST_F(TimerTest, AScreenChangedSinceTheLastPollIsShownBeforeAnyWait) {
+    timer_set_callback(count_call, 17045);
+    vga_reset();
+    vga_set_mode(VgaMode::k320x200);
+    platform_poll();
+    EXPECT_GT(platform_idle_wait_us(), 0u);
+    vga_mark_dirty(0, 0, 8, 8);
+    EXPECT_EQ(platform_idle_wait_us(), 0u);
+    platform_poll();
+    EXPECT_GT(platform_idle_wait_us(), 0u);
+    vga_reset();
 }
