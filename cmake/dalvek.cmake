@@ -3,6 +3,13 @@
 # Results must not depend on the machine: no contraction into fused
 # multiply-add, no fast-math.
 set(DALVEK_COMMON_FLAGS -Wall -Wextra -Werror -ffp-contract=off -fno-fast-math)
+# GCC 12 at -O3 (a Release build) takes the inlined insert behind
+# "text" + std::string for a memcpy of overlapping ranges (-Wrestrict), a
+# false positive of that compiler: there it stays a warning, not an error.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND DALVEK_COMMON_FLAGS $<$<CONFIG:Release>:-Wno-error=restrict>)
+endif()
 
 if(DALVEK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -76,7 +76,12 @@ std::string exact_real(float value, int32_t word, int32_t (*encode)(float)) {
         decimals[6] = '\0';
         unsigned long long d = magnitude % 1000000;
         for (int k = 5; k >= 0; k--, d /= 10) decimals[k] = static_cast<char>('0' + d % 10);
-        std::string text = (m < 0 ? "-" : "") + std::to_string(magnitude / 1000000) + "." + decimals;
+        // Appended piece by piece: GCC 12 at -O3 takes "-" + std::string for
+        // an overlapping copy (-Wrestrict).
+        std::string text = m < 0 ? "-" : "";
+        text += std::to_string(magnitude / 1000000);
+        text += '.';
+        text += decimals;
         float back = 0;
         if (RwParseScriptReal(text.c_str(), &back) && encode(back) == word) return text;
     }
@@ -122,7 +127,10 @@ void write_matrix(ScriptOut& out, int indent, const Matrix* m, const char* ident
     float e[16];
     RwGetMatrixElements(m, e);
     std::string line = pad(indent) + transform;
-    for (float value : e) line += " " + real(value);
+    for (float value : e) {
+        line += ' ';
+        line += real(value);
+    }
     put(out, line + "\n\n");
 }
 
@@ -252,7 +260,10 @@ bool write_polygon(ScriptOut& out, int indent, const Polygon* p) {
     if (n == 3) line += std::string("Triangle") + ext;
     else if (n == 4) line += std::string("Quad") + ext;
     else line += std::string("Polygon") + ext + " " + integer(n);
-    for (int32_t k = 0; k < n; k++) line += " " + integer(indices[k]);
+    for (int32_t k = 0; k < n; k++) {
+        line += ' ';
+        line += integer(indices[k]);
+    }
     if (tag) line += " Tag " + integer(tag);
     put(out, line + "\n");
     return out.ok;
