@@ -29,15 +29,17 @@
 #include "platform/vga_screen.h"
 
 namespace {
-// Greys 0..63 and three colour ramps, as device palette entries; the
-// checker uses two greys.
+// Greys 0..63 and three colour ramps, as device palette entries, the
+// last entry the sky's colour; the checker uses two greys.
 std::vector<uint8_t> palette() {
     std::vector<uint8_t> entries(256 * kRwPaletteEntryBytes, 0);
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < 255; ++i) {
         int level = (i & 63) * 255 / 63, part = i >> 6;
         for (int c = 0; c < 3; ++c)
             entries[i * kRwPaletteEntryBytes + c] = static_cast<uint8_t>(part == 0 || part - 1 == c ? level : 0);
     }
+    for (int c = 0; c < 3; ++c)
+        entries[255 * kRwPaletteEntryBytes + c] = static_cast<uint8_t>(city::kSky[c] * 255.0f + 0.5f);
     return entries;
 }
 
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
     RwSetCameraViewWindow(camera, half_height * city::kWidth / city::kHeight, half_height);
     RwSetCameraNearClip(camera, city::kNear);
     RwSetCameraFarClip(camera, city::kFar);
-    RwSetCameraBackgroundColor(camera, 0.5f, 0.5f, 0.6f);
+    RwSetCameraBackgroundColor(camera, city::kSky[0], city::kSky[1], city::kSky[2]);
     RwSetCameraPosition(camera, 5.0f * n, city::kEyeHeight, 5.0f * n + 8.0f);
     RwAddLightToScene(scene, RwCreateLight(kRwDirectionalLight, city::kLight[0], city::kLight[1], city::kLight[2], 1.0f));
 

@@ -3,9 +3,10 @@
 // 6 x 6 at (10i, 0, 10j), drawn i-outer, j-inner, 3 to 14 high from the C
 // library's rand() after srand(1). Every face carries one 64 x 64 checker
 // of 8-pixel squares, repeating once a world unit, lit by one directional
-// light. The camera stands at (5n, 1.8, 5n + 8) and turns by 0.02 rad a
-// frame about y; 60 degrees of vertical view at 640 x 480, near 0.05, far
-// 200. Plain C++ only: the Mesa program shares it.
+// light, under a sky of (0.5, 0.5, 0.6). The camera stands at (5n, 1.8,
+// 5n + 8), looks toward -z at first and turns left (toward -x) by 0.02 rad
+// a frame; 60 degrees of vertical view at 640 x 480, near 0.05, far 200.
+// Plain C++ only: the Mesa program shares it.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +29,7 @@ constexpr float kTurn = 0.02f;           // radians a frame
 // throughout.
 constexpr int kTile = 32;
 constexpr float kLight[3] = {0.5f, -1.0f, -0.3f};   // the light's direction
+constexpr float kSky[3] = {0.5f, 0.5f, 0.6f};       // the background
 
 struct Box {
     float x, z, height;

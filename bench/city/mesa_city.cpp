@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     glFrustum(-right, right, -top, top, city::kNear, city::kFar);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glClearColor(0.5f, 0.5f, 0.6f, 1.0f);
+    glClearColor(city::kSky[0], city::kSky[1], city::kSky[2], 1.0f);
 
     unsigned char texels[64 * 64 * 3];
     for (int y = 0; y < 64; ++y)
