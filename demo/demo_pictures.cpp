@@ -173,9 +173,13 @@ void add_demo_pictures(DemoDrive& drive) {
                     demo_pcx(full_screen(1, "THANKS", {"Thank you for playing", "", "Press any key"}, 2), kDemoVorn));
     demo_add_member(drive, kArchiveIma, "volume.pcx", demo_pcx(volume_popup(kYellow), kDemoVorn));
     demo_add_member(drive, kArchiveIma, "volume2.pcx", demo_pcx(volume_popup(kColourLightCyan), kDemoLab));
-    for (int n = 1; n <= 5; ++n)
-        demo_add_member(drive, kArchiveIma, "h" + std::to_string(n) + ".pcx",
-                        demo_pcx(help_page(n, kHelpTitles[n - 1], kHelpLines[n - 1]), kDemoVorn));
+    for (int n = 1; n <= 5; ++n) {
+        // Appended piece by piece: GCC 12 at -O3 takes "h" + std::string for overlapping copies.
+        std::string name = "h";
+        name += std::to_string(n);
+        name += ".pcx";
+        demo_add_member(drive, kArchiveIma, name, demo_pcx(help_page(n, kHelpTitles[n - 1], kHelpLines[n - 1]), kDemoVorn));
+    }
     for (int sector = 0; sector < 9; ++sector)
         demo_add_member(drive, kArchiveIma, kCompassNames[sector], demo_pcx(compass(sector), kDemoVorn));
 }
