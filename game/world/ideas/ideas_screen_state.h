@@ -16,12 +16,12 @@ struct PuzzleResources {
     Scene* scene = nullptr;
     Clump* mesh = nullptr;
     Material* mesh_material = nullptr;  // shared by every quad of the mesh
-    Texture* texture = nullptr;         // the mesh's, read for it and destroyed with it
+    Texture* texture = nullptr;         // the mesh's, in no dictionary: read for it, destroyed with it
     int mesh_idea = -1;
 };
 extern PuzzleResources g_puzzle;
 
-// The mesh out of the scene and its texture out of the dictionary.
+// The mesh out of the scene, and its texture, which no dictionary holds.
 void destroy_idea_mesh();
 // The puzzle scene through the puzzle camera, shown in the Idea box.
 void render_idea_view();

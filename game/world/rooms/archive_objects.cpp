@@ -7,6 +7,7 @@
 #include "engine/core/rw_material.h"
 #include "engine/core/rw_matrix.h"
 #include "engine/core/rw_polygon.h"
+#include "engine/core/rw_raster.h"
 #include "engine/core/rw_scene.h"
 #include "engine/core/rw_texture.h"
 #include "engine/files/rw_chunk.h"
@@ -114,7 +115,21 @@ Texture* load_idea_texture(const char* name) {
 }
 
 Texture* load_own_idea_texture(const char* name) {
-    return static_cast<Texture*>(first_chunk(name, kIdeaRules, kRwChunkTEXU, kRwChunkRasters));
+    auto* read = static_cast<Texture*>(first_chunk(name, kIdeaRules, kRwChunkTEXU, kRwChunkRasters));
+    if (read == nullptr) return nullptr;
+    // The reader enters what it makes in the top dictionary, which in an
+    // apartment goes with the rooms: the caller gets a copy that no
+    // dictionary holds, so that only the caller destroys it.
+    Raster* copy = RwDuplicateRaster(RwGetTextureRaster(read));
+    Texture* own = copy != nullptr ? RwCreateTextureFromRaster(copy) : nullptr;
+    if (own == nullptr) {
+        if (copy != nullptr) RwDestroyRaster(copy);
+    } else {
+        RwSetTextureFrameStep(own, RwGetTextureFrameStep(read));
+        RwSetTextureFrame(own, RwGetTextureFrame(read));
+    }
+    RwDestroyTexture(read);
+    return own;
 }
 
 void load_room_textures() {

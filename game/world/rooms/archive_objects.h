@@ -40,7 +40,8 @@ void load_stream_from_archive(const char* name, StreamBlock* block);
 // dictionary; null when absent. Fatal error 6 when unreadable.
 Texture* load_idea_texture(const char* name);
 // The same read with the raster the member carries: always a new texture,
-// the caller's own to destroy, even while an exhibit shows the Idea.
+// in no dictionary, the caller's own to destroy (even while an exhibit
+// shows the Idea, and after the apartment it was read in is freed).
 Texture* load_own_idea_texture(const char* name);
 
 // The five room texture sets into the current dictionary (a missing set is

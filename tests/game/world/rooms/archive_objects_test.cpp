@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/rw_matrix.h"
+#include "engine/core/rw_raster.h"
+#include "engine/core/rw_texture.h"
 #include "tests/game/world/room_fixture.h"
 
 namespace {
@@ -66,6 +69,29 @@ TEST_F(ArchiveObjectsTest, MembersReadAsTheirFirstChunkOfTheKind) {
     EXPECT_STREQ(RwGetTextureName(idea), "5");
     EXPECT_EQ(RwFindOrLoadTexture("5.bmp"), idea);
     EXPECT_EQ(load_idea_texture("6.rwo"), nullptr);
+}
+
+TEST_F(ArchiveObjectsTest, AnOwnIdeaTextureIsInNoDictionaryAndOutlivesTheOneItWasReadUnder) {
+    member(kArchiveIde, "5.rwo", texture_chunk("5"));
+    open();
+    Texture* shared = load_idea_texture("5.rwo");
+    ASSERT_NE(shared, nullptr);
+    // An apartment's dictionary on top while it is read, popped with the
+    // rooms afterwards.
+    ASSERT_TRUE(RwPushTextureDictionary());
+    Texture* own = load_own_idea_texture("5.rwo");
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(RwGetTopTextureDictionary()->count, 0);
+    ASSERT_TRUE(RwPopTextureDictionary());
+    EXPECT_EQ(own->dictionary, nullptr);
+    Raster* mine = RwGetTextureRaster(own);
+    Raster* theirs = RwGetTextureRaster(shared);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(RwGetRasterHeight(mine), RwGetRasterHeight(theirs));
+    EXPECT_EQ(0, std::memcmp(RwGetRasterPixels(mine), RwGetRasterPixels(theirs),
+                             static_cast<size_t>(RwGetRasterStride(theirs)) * RwGetRasterHeight(theirs)));
+    EXPECT_EQ(RwDestroyTexture(own), 1);
 }
 
 TEST_F(ArchiveObjectsTest, RoomTextureSetsLoadEveryTextureOfEverySetThatIsThere) {
