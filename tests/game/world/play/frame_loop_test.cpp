@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "engine/core/rw_clump.h"
 #include "engine/core/rw_matrix.h"
@@ -115,9 +114,14 @@ TEST_F(DragTest, AnglesStayWithin0To90AndTheMoveFollowsTheClampedAngle) {
         g_grabbed_clump = clump;
         drag_grabbed_clump(c.dx);
         EXPECT_EQ(RwGetClumpTag(clump), base + c.new_angle * 100000) << c.digit << " " << c.angle << " " << c.dx;
-        Matrix m = matrix_of(clump);
-        float turned = std::atan2(m.m[0][2], m.m[0][0]) * 180.0f / 3.14159265f;
-        EXPECT_NEAR(std::fabs(turned), std::fabs(c.degrees), 0.01f) << c.digit << " " << c.angle << " " << c.dx;
+        // Turned by the signed clamped drag, as the engine turns about y.
+        Matrix m = matrix_of(clump), turned;
+        RwMakeIdentityMatrix(&turned);
+        RwRotateMatrix(&turned, 0.0f, 1.0f, 0.0f, c.degrees, kRwReplace);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(m.m[r][k], turned.m[r][k], 1e-4f)
+                    << c.digit << " " << c.angle << " " << c.dx << " [" << r << "][" << k << "]";
         RwDestroyClump(clump);
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/core/rw_clump_vertex.h"
 #include "engine/core/rw_scene.h"
 #include "game/screen/tick.h"
+#include "game/world/play/areas.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/view/camera_modes.h"
 #include "game/world/view/display_modes.h"
@@ -166,6 +167,74 @@ TEST_F(LaboratoryTest, TheDoorIgnoresClicksWhileMovingAndAsksForYAfterOpening) {
     EXPECT_EQ(g_quit_program, 1);
     EXPECT_EQ(g_leave_cycle, 1);
     EXPECT_EQ(g_current_scene, nullptr);       // the rooms are gone
+}
+
+TEST_F(LaboratoryTest, EachDoorStepMovesTheEightPetalTipsOutwardInTheirOwnDirection) {
+    g_display_mode = -1;
+    Clump* door = enter();
+    ASSERT_NE(door, nullptr);
+    struct Petal {
+        int vertex;
+        float y, z;  // the way it opens, 0.2 a step
+    };
+    const Petal petals[] = {{59, -1, -1}, {62, -1, 0}, {65, -1, 1}, {68, 0, 1},
+                            {71, 1, 1},   {74, 1, 0},  {77, 1, -1}, {80, 0, -1}};
+    RwV3d closed[81];
+    for (int v = 57; v <= 80; ++v) RwGetVertexPosition(door, v, &closed[v]);
+    // Every step against where the door was shut: the tips out by 0.2 more
+    // along their direction, the other sixteen vertices where they were.
+    auto expect_steps = [&](int steps, const char* when) {
+        for (int v = 57; v <= 80; ++v) {
+            float dy = 0.0f, dz = 0.0f;
+            for (const Petal& p : petals)
+                if (p.vertex == v) dy = 0.2f * steps * p.y, dz = 0.2f * steps * p.z;
+            RwV3d at;
+            RwGetVertexPosition(door, v, &at);
+            EXPECT_NEAR(at.x, closed[v].x, 1e-4f) << when << " " << steps << " vertex " << v;
+            EXPECT_NEAR(at.y, closed[v].y + dy, 1e-4f) << when << " " << steps << " vertex " << v;
+            EXPECT_NEAR(at.z, closed[v].z + dz, 1e-4f) << when << " " << steps << " vertex " << v;
+        }
+    };
+    // Open, then any key but Y closes it again.
+    script("at 100 press N\nat 150 release N\n");
+    click_clump(door);
+    for (int step = 1; step <= 8; ++step) {
+        g_door_open_step_due = 1;
+        step_door_opening();
+        if (step < 8) expect_steps(step, "opening");
+    }
+    ASSERT_EQ(g_iris_door.closing, 1);
+    expect_steps(8, "open");
+    for (int step = 1; step <= 8; ++step) {
+        g_door_close_step_due = 1;
+        step_door_closing();
+        expect_steps(8 - step, "closing");
+    }
+    EXPECT_EQ(g_iris_door.closed, 1);
+}
+
+TEST_F(LaboratoryTest, OnlyTheLaboratoryIsDrawnOnBlack) {
+    struct Case {
+        const char* what;
+        int in_laboratory, game_mode;
+        float grey;
+    };
+    const Case cases[] = {
+        {"laboratory", 1, kGameModeRooms, 0.0f},
+        {"apartment", 0, kGameModeRooms, 0.8f},
+        {"city", 0, kGameModeCity, 0.8f},
+    };
+    for (const Case& c : cases) {
+        g_in_laboratory = static_cast<int16_t>(c.in_laboratory);
+        RwSetCameraBackgroundColor(g_main_camera, 0.3f, 0.5f, 0.7f);
+        set_game_mode(c.game_mode);
+        RwV3d colour{};
+        RwGetCameraBackgroundColor(g_main_camera, &colour);
+        EXPECT_NEAR(colour.x, c.grey, 1e-4f) << c.what;
+        EXPECT_NEAR(colour.y, c.grey, 1e-4f) << c.what;
+        EXPECT_NEAR(colour.z, c.grey, 1e-4f) << c.what;
+    }
+    g_in_laboratory = 1;
 }
 
 TEST_F(LaboratoryTest, EscapeAsksAndYesEndsThePassWithNothingOfTheRoomsKept) {
