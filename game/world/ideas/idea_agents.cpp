@@ -190,6 +190,8 @@ int scaled_agent_value(int base) {
 
 void reset_idea_agents() {
     for (IdeaAgent& agent : g_idea_agents) agent = IdeaAgent{};
+    // A blink the last operation left unhandled is not this one's.
+    for (int16_t& blink : g_agent_blink_due) blink = 0;
     g_agent_spawn_countdown = static_cast<int16_t>(scaled_agent_value(g_operation_config.agent_spawn_base));
     if (g_sonar_camera == nullptr) {
         g_sonar_camera = RwCreateCamera(kSonarSize, kSonarSize, nullptr);

@@ -279,6 +279,8 @@ void monster_frame(const float position[3], const float heading[3], Matrix* out)
 }
 
 void load_monsters() {
+    // Nothing of the last operation carries over: no monster, and no roll,
+    // shot step or flash step still due.
     for (int kind = 0; kind < kMonsterKinds; ++kind) {
         g_monsters[kind] = Monster{};
         g_monsters[kind].kind = kind;
@@ -288,6 +290,7 @@ void load_monsters() {
     g_agent_template = nullptr;
     g_speed_rising = true;
     g_dragon_fly_rising = true;
+    g_spawn_roll_due = 0;
     reset_shot();
     for (int kind = 0; kind < kMonsterKinds; ++kind) {
         g_body_matrices[kind] = make_matrix();

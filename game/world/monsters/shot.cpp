@@ -80,6 +80,8 @@ void reset_shot() {
     g_shot = ShotState{};
     g_shot.target = -1;
     g_hit_flash_on = 0;
+    g_shot_step_due = 0;
+    g_hit_step_due = 0;
 }
 
 void load_shot_sprites() {

@@ -51,7 +51,7 @@ constexpr float kShotHitRange = 10.0f;
 // when one cannot be made) and the projectile; all switched off.
 void load_shot_sprites();
 void free_shot_sprites();
-// No shot, no flash.
+// No shot, no flash, and no step of either due.
 void reset_shot();
 
 // Fires at the monster slot (negative: no monster) that lies distance

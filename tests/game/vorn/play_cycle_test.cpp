@@ -6,11 +6,16 @@
 #include "demo/demo_drive.h"
 #include "engine/core/rw_texture.h"
 #include "game/career/career_records.h"
+#include "game/screen/tick.h"
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
 #include "game/shell/lib_archive.h"
 #include "game/shell/play_state.h"
 #include "game/shell/setup_files.h"
+#include "game/world/city/city_geometry.h"
+#include "game/world/ideas/idea_agents.h"
+#include "game/world/monsters/monsters.h"
+#include "game/world/monsters/shot.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/view/engine_start.h"
 #include "platform/clock.h"
@@ -116,6 +121,44 @@ TEST_F(PlayCycleDrive, TheRoomsGoBeforeTheTexturesTheyUse) {
     close_play_cycle();
     free_apartment_record(g_current_apartment);
     g_current_apartment = nullptr;
+}
+
+// A player's next operation is the next play cycle: nothing that the last
+// one left due or under way may carry over into it.
+TEST_F(PlayCycleDrive, TheNextCycleStartsWithNothingOfTheLastOperationPending) {
+    open_play_cycle();
+    // As the last operation may end: a roll, a shot step, a flash step and
+    // every blink due, a shot in flight, a flash playing, a monster coming.
+    g_spawn_roll_due = g_shot_step_due = g_hit_step_due = 1;
+    for (int16_t& blink : g_agent_blink_due) blink = 1;
+    g_shot.flying = 1;
+    g_shot.step = 3;
+    g_hit_flash_on = 1;
+    g_monsters[kSnake].state = kMonsterChasing;
+    g_monsters[kSnake].steps_due = 2;
+    g_monsters_alive = 1;
+    g_idea_agents[4].state = kAgentWandering;
+    g_idea_agents[4].life = 3;
+    close_play_cycle();
+    // What the city kept a hold of is gone with the cycle.
+    g_city_fourth_texture = RwFindTextureByName("parquet");
+
+    open_play_cycle();
+    EXPECT_EQ(g_spawn_roll_due, 0);
+    EXPECT_EQ(g_shot_step_due, 0);
+    EXPECT_EQ(g_hit_step_due, 0);
+    for (int slot = 0; slot < kIdeaAgentSlots; ++slot) EXPECT_EQ(g_agent_blink_due[slot], 0) << slot;
+    EXPECT_EQ(g_shot.flying, 0);
+    EXPECT_EQ(g_shot.step, 0);
+    EXPECT_EQ(g_hit_flash_on, 0);
+    EXPECT_EQ(g_monsters_alive, 0);
+    for (const Monster& m : g_monsters) {
+        EXPECT_EQ(m.state, kMonsterFree) << m.kind;
+        EXPECT_EQ(m.steps_due, 0) << m.kind;
+    }
+    for (const IdeaAgent& agent : g_idea_agents) EXPECT_EQ(agent.state, kAgentFree);
+    EXPECT_EQ(g_city_fourth_texture, nullptr);
+    close_play_cycle();
 }
 
 using PlayCycleDriveDeathTest = PlayCycleDrive;
