@@ -87,6 +87,7 @@ void reset_play_cycle() {
     g_city = nullptr;
     g_main_camera = nullptr;
     g_city_backdrop = nullptr;
+    g_city_fourth_texture = nullptr;
     g_current_apartment = nullptr;
     g_current_room = 0;
     g_current_scene = nullptr;

@@ -588,6 +588,8 @@ void free_city_materials() {
         if (*material != nullptr) RwReleaseMaterial(*material);
         *material = nullptr;
     }
+    // The fourth texture stays in the cycle's dictionary; the city lets go.
+    g_city_fourth_texture = nullptr;
     for (Material* material : g_tree_materials) RwReleaseMaterial(material);
     g_tree_materials.clear();
     // A monument that reached the city's scene goes with it; the others

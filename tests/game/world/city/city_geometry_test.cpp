@@ -302,6 +302,19 @@ TEST_F(CityGeometryTest, ABuildingWithoutItsMaterialsStandsWithItsDoors) {
     }
 }
 
+// The fourth texture of "tx1.rwb" is kept while the city stands: nothing
+// may reach it through the city once the city is gone.
+TEST_F(CityGeometryTest, FreeingTheCityLetsGoOfItsFourthTexture) {
+    open();
+    one_quarter_city();
+    build_city_geometry(g_city);
+    ASSERT_NE(g_city_fourth_texture, nullptr);
+    EXPECT_STREQ(RwGetTextureName(g_city_fourth_texture), "fourth");
+    free_city(g_city);
+    EXPECT_EQ(g_city, nullptr);
+    EXPECT_EQ(g_city_fourth_texture, nullptr);
+}
+
 TEST_F(CityGeometryTest, EdgeWallsStandOnTheCitysEdgeInTheVariantsScene) {
     open();
     for (int variant : {0, 1}) {
