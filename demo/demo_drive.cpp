@@ -84,7 +84,8 @@ void demo_write_file(DemoDrive& drive, const std::string& relative_path, const s
         drive.errors.push_back("cannot write " + relative_path);
 }
 
-bool build_demo_drive(const std::string& root, const std::string& display_driver) {
+bool build_demo_drive(const std::string& root, const std::string& display_driver,
+                      const std::function<void(DemoDrive&)>& edit) {
     DemoDrive drive;
     drive.root = root;
     drive.display_driver = display_driver;
@@ -112,6 +113,7 @@ bool build_demo_drive(const std::string& root, const std::string& display_driver
     // --- end of writers ---
 
     add_missing_check_files(drive);
+    if (edit) edit(drive);
     for (int i = 0; i < kArchiveCount; ++i) {
         std::vector<uint8_t> bytes;
         std::string error;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ void demo_write_file(DemoDrive& drive, const std::string& relative_path,
 
 // Builds the whole drive into the folder; false with messages on stderr.
 // The display driver file goes with the programs that install copies (a
-// placeholder when none is given).
-bool build_demo_drive(const std::string& root, const std::string& display_driver = "");
+// placeholder when none is given). `edit`, when given, changes the members
+// before the archives are written (a test's drive with a file spoiled).
+bool build_demo_drive(const std::string& root, const std::string& display_driver = "",
+                      const std::function<void(DemoDrive&)>& edit = nullptr);
 
 // The run folder files: "GENSETUP.CFG" for the drive letter and
 // "SNDSETUP.CFG" (sound off unless asked), written into a host folder.

@@ -114,7 +114,8 @@ void set_cycle_defaults() {
 }
 
 // The stages in opening order. Each flag is set right after the last step it
-// covers (the system stage's before it: its undo undoes what was made).
+// covers; the system's and the monsters' before it: a file that fails them
+// partway is fatal, and their undo releases what was made until then.
 void open_play_cycle() {
     check_heap();
     open_archives();
@@ -143,8 +144,8 @@ void open_play_cycle() {
     g_cycle_dictionary = RwPushTextureDictionary() ? RwGetTopTextureDictionary() : nullptr;
     g_stages.dictionary = 1;
 
-    load_monsters();
     g_stages.monsters = 1;
+    load_monsters();
 
     reset_idea_agents();
     g_stages.agents = 1;

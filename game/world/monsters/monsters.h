@@ -62,7 +62,8 @@ const char* monster_name(int kind);
 // Play-cycle set-up and tear-down: models, frame lists, sprites, the
 // projectile and the agent template; the tick part is handed to the city's
 // tick while they exist. Fatal error 18 when memory runs out, 6 when a file
-// is missing.
+// is missing; free_monsters also takes back a load that a fatal error
+// stopped partway.
 void load_monsters();
 void free_monsters();
 

@@ -3,9 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
 #include "demo/demo_drive.h"
 #include "engine/core/rw_texture.h"
 #include "game/career/career_records.h"
+#include "game/screen/system_stage.h"
 #include "game/screen/tick.h"
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
@@ -53,7 +60,7 @@ namespace {
 class PlayCycleDrive : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(build_demo_drive(drive.str()));
+        ASSERT_TRUE(build_demo_drive(drive.str(), "", edit_drive));
         clock_use_virtual(820454400);  // the title's wait passes in virtual time
         // The display driver is found in the current folder, as in the
         // game's own folder.
@@ -66,6 +73,7 @@ protected:
     }
     TempFolder current;  // C:, where the register is kept
     TempFolder drive;
+    std::function<void(DemoDrive&)> edit_drive;  // a test's change to the demo drive
 };
 
 }  // namespace
@@ -162,6 +170,85 @@ TEST_F(PlayCycleDrive, TheNextCycleStartsWithNothingOfTheLastOperationPending) {
 }
 
 using PlayCycleDriveDeathTest = PlayCycleDrive;
+
+// A member that fails a stage as the cycle opens ends in its one report and
+// a clean exit: what the failing stage had made so far is released too (the
+// sanitizers' leak check at exit would change the exit code otherwise). The
+// archives, the engine, the register and the brain film have their own tests
+// below; the dictionary and the wandering Ideas' probe camera fail only when
+// memory runs out, and a missing room texture set is left out.
+namespace {
+
+enum Spoil { kMissing, kEmpty, kCutShort };
+
+struct SpoiledMember {
+    const char* member;
+    Spoil spoil;
+    const char* screen;  // a pattern
+};
+
+const SpoiledMember kSpoiledMembers[] = {
+    // The 2D system.
+    {"cur.rwb", kMissing, "Error opening library\\."},
+    {"PLAZA14.FGF", kCutShort, "Error loading font\\."},
+    {"dalvek.pcx", kMissing, "Error opening PCX file\\."},
+    // The monsters: their models, their frames, the sprites.
+    {"mos.rwb", kMissing, "Error opening file\\."},
+    {"mos.rwb", kEmpty, "Error opening file\\."},
+    {"mos.rwb", kCutShort, "Error opening file\\."},
+    {"ragno.rwv", kMissing, "Error opening file\\."},
+    {"libel.rwv", kMissing, "Error opening file\\."},
+    {"spr.rwb", kMissing, "Error allocating memory\\."},
+    {"spr.rwb", kCutShort, "Error allocating memory\\."},
+    // The Ideas screen.
+    {"ideasnet.pcx", kMissing, "Error opening PCX file\\."},
+};
+
+void PrintTo(const SpoiledMember& c, std::ostream* out) {
+    const char* const kSpoils[] = {"missing", "empty", "cut short"};
+    *out << c.member << " " << kSpoils[c.spoil];
+}
+
+// The drive with the member missing, empty or cut to half its length.
+class SpoiledDriveDeathTest : public PlayCycleDrive, public testing::WithParamInterface<SpoiledMember> {
+protected:
+    SpoiledDriveDeathTest() {
+        edit_drive = [c = GetParam()](DemoDrive& d) {
+            for (std::vector<ArchiveMember>& archive : d.archives) {
+                auto named = [&c](const ArchiveMember& m) { return strcasecmp(m.name.c_str(), c.member) == 0; };
+                if (c.spoil == kMissing) std::erase_if(archive, named);
+                for (ArchiveMember& m : archive) {
+                    if (!named(m)) continue;
+                    if (c.spoil == kEmpty) m.bytes.clear();
+                    if (c.spoil == kCutShort) m.bytes.resize(m.bytes.size() / 2);
+                }
+            }
+        };
+    }
+};
+
+std::string spoiled_name(const testing::TestParamInfo<SpoiledMember>& info) {
+    std::string name;
+    for (const char* c = info.param.member; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    const char* const kSpoils[] = {"Missing", "Empty", "CutShort"};
+    return name + "_" + kSpoils[info.param.spoil];
+}
+
+}  // namespace
+
+TEST_P(SpoiledDriveDeathTest, AFatalErrorAsTheCycleOpensReleasesWhatTheFailingStageHadMade) {
+    EXPECT_EXIT(
+        {
+            fatal_report::arm();
+            g_title_shown = 0;  // the run's first cycle, which shows the title
+            open_play_cycle();
+            std::exit(9);
+        },
+        testing::ExitedWithCode(0), std::string("screen: \\[") + GetParam().screen + "\\]");
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayCycle, SpoiledDriveDeathTest, testing::ValuesIn(kSpoiledMembers), spoiled_name);
 
 TEST_F(PlayCycleDriveDeathTest, AMissingArchiveIsFatalError19) {
     std::filesystem::remove(drive.path() / "dalvek/lib/rwb.lib");
