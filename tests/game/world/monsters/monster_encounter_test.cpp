@@ -13,6 +13,7 @@
 #include "game/screen/input.h"
 #include "game/screen/tick.h"
 #include "game/shell/idea_records.h"
+#include "game/shell/operation_config.h"
 #include "game/world/city/city_geometry.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/ideas/idea_agents.h"
@@ -49,6 +50,10 @@ protected:
         set_game_mode(kGameModeCity);
         g_in_laboratory = 0;
         g_hud_shown = 1;
+        // The whole operation, not only what this test asks of it: an
+        // earlier test's seconds between wandering Ideas would change the
+        // draws, and with them which monster comes and how it flies.
+        g_operation_config = OperationConfig{};
         g_operation_config.monster_probability = 1.0f;
         g_operation_config.monster_speed = 5;
         g_operation_config.max_time = 1200;
