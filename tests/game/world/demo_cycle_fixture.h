@@ -13,10 +13,12 @@
 #include "engine/core/rw_camera.h"
 #include "engine/core/rw_camera_update.h"
 #include "engine/core/rw_scene.h"
+#include "game/screen/system_stage.h"
 #include "game/shell/archives.h"
 #include "game/shell/lib_archive.h"
 #include "game/shell/setup_files.h"
 #include "game/vorn/play_cycle.h"
+#include "game/world/play/laboratory.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/view/engine_start.h"
 #include "platform/clock.h"
@@ -28,6 +30,11 @@ class DemoCycleTest : public testing::Test {
 protected:
     void SetUp() override {
         clock_use_virtual(820454400);
+        // Each test meets the cycle as a new run does (the title shown, the
+        // laboratory's first visit to come), whatever ran before it in this
+        // process: the clock, and so the city, depends on both.
+        g_title_shown = 0;
+        g_laboratory_first_visit = 1;
         std::filesystem::copy_file(DALVEK_REZ8_DRIVER, current.path() / "REZ8DDOS.rwd");
         dos_map_drive(3, current.str());
         dos_set_drive(3);
