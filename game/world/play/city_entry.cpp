@@ -75,6 +75,12 @@ void enter_virtual_city() {
     g_city_move_bounds[2] = city->bounds[2] - kBoundsMargin;
     g_city_move_bounds[3] = city->bounds[3] - kBoundsMargin;
 
+    // The cycle's set-up drew the countdown from the settings of the
+    // operation before this one (this one's are read after it). Every
+    // operation's first wandering Idea comes as the city opens, as it does
+    // in a run's first operation, whoever the last patient was.
+    g_agent_spawn_countdown = 0;
+
     refresh_inventory_panels(kStepKeep);
     set_game_mode(kGameModeCity);
     g_in_laboratory = 0;
