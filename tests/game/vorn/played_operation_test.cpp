@@ -16,16 +16,11 @@
 // same frames. One epoch (one city) by default; DALVEK_PLAYED_EPOCHS=n
 // plays n epochs (scripts/test plays five in the optimised build).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/rw_pick.h"
@@ -45,16 +40,13 @@
 #include "game/world/play/frame_loop.h"
 #include "game/world/play/laboratory.h"
 #include "game/world/play/map_screen.h"
-#include "platform/dos_files.h"
-#include "platform/frame_capture.h"
-#include "platform/timer.h"
 #include "platform/vga_screen.h"
+#include "tests/game/vorn/operation_pilot.h"
 #include "tests/game/vorn/puzzle_eye.h"
-#include "tests/game/world/street_pilot.h"
 
 namespace {
 
-using namespace street_pilot;
+using namespace operation_pilot;
 
 std::filesystem::path g_root;
 constexpr const char* kSurgeon = "VERDI";
@@ -100,22 +92,17 @@ struct MarkedDoor {
     int waiting;  // its marks of rooms waiting for an Idea
 };
 
-struct Pilot : Driver {
+struct Pilot : OperationPilot {
     Phase phase = Phase::kTitle;
     Phase resume_phase = Phase::kHunting;  // where a fight goes back to
     Phase detour_from = Phase::kHunting;   // where leaving an apartment goes on
-    uint64_t last_pass_us = 0;
-    uint64_t phase_started_us = 0;
     Streets streets;
-    int map_step = 0;
     int placed = 0;
     int strikes = 0;
     bool flash_seen = false;
     int shots = 0;
     int map_looks = 0;
     uint64_t city_entered_us = 0, operation_ended_us = 0;
-    uint64_t lab_seen_us = 0;
-    uint64_t pressed_us = 0;
     // What the last look at the map showed.
     bool map_seen = false;
     std::vector<MarkedDoor> doors;
@@ -143,80 +130,18 @@ struct Pilot : Driver {
     int down_key = kScanDown;
     bool tilt_tried = false, tilt_was_down = false;
     float pitch_before = 0.0f;
-    Point still_at{};
     Point progress_goal{};
     float best_distance = 1e9f;
     uint64_t progress_since_us = 0;
     int escapes = 0;
-    uint64_t still_since_us = 0;
     puzzle_eye::Solver solver;
-    std::vector<std::string> notes;
-    std::vector<ScriptEvent> record;
-    std::string script_path, notes_path;
-
-    void note(const std::string& what) {
-        notes.push_back(std::to_string(now_us() / 1000) + " (" + std::to_string(std::clock() / CLOCKS_PER_SEC) +
-                        " s) " + phase_name(phase) + ": " + what);
-        std::ofstream out(notes_path);
-        for (const std::string& n : notes) out << n << "\n";
-    }
 };
 
 Pilot* g_pilot = nullptr;
 
 void enter(Phase next) {
-    g_pilot->note(std::string("-> ") + phase_name(next));
+    enter_phase(phase_name(next));
     g_pilot->phase = next;
-    g_pilot->phase_started_us = now_us();
-    g_pilot->stuck = 0;
-    g_pilot->map_step = 0;
-    g_pilot->still_since_us = 0;
-}
-
-uint64_t in_phase_ms() { return (now_us() - g_pilot->phase_started_us) / 1000; }
-
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "pilot failed: %s\n", why.c_str());
-    if (g_pilot != nullptr) {
-        g_pilot->note("FAILED: " + why);
-        frame_capture_write_png((g_root / "failed.png").string());
-        for (const std::string& n : g_pilot->notes) std::fprintf(stderr, "  %s\n", n.c_str());
-    }
-    std::_Exit(1);
-}
-
-void schedule(const std::string& text) {
-    std::vector<ScriptEvent> events;
-    std::string error;
-    if (!parse_input_script(text, &events, &error)) fail("bad script: " + error);
-    for (ScriptEvent& e : events) {
-        e.at_us += now_us();
-        g_pilot->events.push_back(e);
-    }
-}
-
-void capture() { g_pilot->events.push_back({now_us(), ScriptEvent::kCapture, 0, 0, 0, 0.0f, 0.0f}); }
-
-bool shake_loose() {
-    Pilot& p = *g_pilot;
-    Point at = here();
-    if (distance(at, p.still_at) > 0.05f || p.still_since_us == 0) {
-        p.still_at = at;
-        p.still_since_us = now_us();
-        return false;
-    }
-    if (now_us() < p.still_since_us + 3000 * kMs) return false;
-    p.note("stuck: a step back and aside");
-    release_all();
-    if (p.steering) {
-        p.steering = false;
-        p.events.push_back({now_us(), ScriptEvent::kButton, 0, 0, 0, 0.0f, 0.0f});
-    }
-    const std::string side = (p.steps++ % 2) ? "LEFT" : "RIGHT";
-    schedule("at 0 press DOWN\nat 400 release DOWN\nat 450 press ALT\nat 460 press " + side + "\nat 900 release " +
-             side + "\nat 910 release ALT\n");
-    p.still_since_us = now_us() + 1000 * kMs;
-    return true;
 }
 
 // No nearer to the goal for 4 s (furniture, a kerb, a corner): a step
@@ -249,36 +174,6 @@ bool no_progress(Point goal) {
     p.best_distance = 1e9f;
     return true;
 }
-
-bool click_lab_object(int32_t tag) {
-    Pilot& p = *g_pilot;
-    if (p.button_down) {
-        if (now_us() - p.pressed_us < 150 * kMs) return false;
-        action_button(false);
-        return true;
-    }
-    int sx = 0, sy = 0;
-    if (!find_on_screen(g_current_scene, [tag](Clump* c) { return RwGetClumpTag(c) == tag; }, &sx, &sy)) {
-        press(kScanLeft);
-        return false;
-    }
-    release_all();
-    if (g_turn_speed != 0.0f) return false;
-    mouse(sx, sy);
-    action_button(true);
-    p.pressed_us = now_us();
-    return false;
-}
-
-std::string click_at(int t, int x, int y) {
-    std::ostringstream out;
-    out << "at " << t << " mouse " << x << " " << y << "\n"
-        << "at " << t + 20 << " button 1 down\n"
-        << "at " << t + 80 << " button 1 up\n";
-    return out.str();
-}
-
-bool in_the_laboratory() { return g_in_laboratory && g_current_scene != nullptr && g_game_mode == kGameModeRooms; }
 
 // ---- what the player knows ----
 
@@ -638,18 +533,6 @@ int next_room_to_search() {
     return -1;
 }
 
-Clump* empty_stand_in(int room) {
-    struct Find {
-        static Clump* stand(Clump* c, void* out) {
-            if (RwGetClumpTag(c) == kExhibitTagBase + kEmptyExhibit) *static_cast<Clump**>(out) = c;
-            return c;
-        }
-    };
-    Clump* found = nullptr;
-    RwForAllClumpsInSceneWithPointer(g_current_apartment->room_scenes[room], Find::stand, &found);
-    return found;
-}
-
 // The floor of the current room as the player can walk it, looked at
 // straight down from above on a grid: free where the floor (or a carpet)
 // is the first thing below, and far enough from anything else.
@@ -784,10 +667,9 @@ bool room_walk_to(Point goal, float near) {
 // Through the doorways toward a room: false until in it.
 bool walk_to_room(int target) {
     if (g_current_room == target) return true;
-    int wall = -1;
-    int n = next_room(g_current_room, target, &wall);
     Point door{};
-    if (n < 0 || !find_opening(g_current_room, wall, false, &door)) fail("no way to room " + std::to_string(target));
+    int wall = -1;
+    if (!opening_toward(target, &door, &wall)) fail("no way to room " + std::to_string(target));
     // Straight there; round the furniture over the free floor once that
     // has failed for a while.
     Pilot& p = *g_pilot;
@@ -798,12 +680,8 @@ bool walk_to_room(int target) {
     }
     bool round_about = now_us() > p.room_walk_since_us + 10000 * kMs;
     if (round_about ? unstick() : (no_progress({door.x, door.z}) || shake_loose() || unstick())) return false;
-    Point in_front = {door.x + inward(wall, 1.2f).x, door.z + inward(wall, 1.2f).z};
-    Point beyond = {door.x - inward(wall, 1.5f).x, door.z - inward(wall, 1.5f).z};
-    Point at = here();
-    bool lined_up = std::fabs((wall % 2 == 0) ? at.z - door.z : at.x - door.x) < 0.2f;
-    if (!lined_up && round_about) room_walk_to(in_front, 0.2f);
-    else walk_to(lined_up ? beyond : in_front, 0.2f, false);
+    if (round_about && !lined_up_with(door, wall)) room_walk_to(in_front_of(door, wall), 0.2f);
+    else walk_through_opening(door, wall);
     return false;
 }
 
@@ -821,7 +699,7 @@ void search_the_rooms() {
     }
     if (!walk_to_room(p.search_room)) return;
     release_all();
-    if (empty_stand_in(g_current_room) == nullptr) {
+    if (empty_stand_in(g_current_apartment->room_scenes[g_current_room]) == nullptr) {
         p.rooms_done.push_back(g_current_room);
         return;
     }
@@ -860,7 +738,7 @@ void place() {
         return;
     }
     if (in_phase_ms() > 25000) fail("the stand is not in view");
-    Clump* found = empty_stand_in(g_current_room);
+    Clump* found = empty_stand_in(g_current_apartment->room_scenes[g_current_room]);
     if (found == nullptr) {
         p.rooms_done.push_back(g_current_room);
         enter(Phase::kSearchingTheRooms);
@@ -919,13 +797,7 @@ void pilot_pass() {
     }
     switch (p.phase) {
     case Phase::kTitle:
-        if (!in_the_laboratory()) break;
-        if (p.map_step == 0) {
-            p.map_step = 1;
-            p.phase_started_us = now_us();
-        } else if (in_phase_ms() > 1500) {
-            enter(Phase::kToTheRegister);
-        }
+        if (laboratory_settled()) enter(Phase::kToTheRegister);
         break;
     case Phase::kToTheRegister:
         if (click_lab_object(kRegisterTag)) {
@@ -1035,13 +907,9 @@ void pilot_pass() {
             break;
         }
         if (no_progress(p.door.before_door) || shake_loose() || unstick()) break;
-        Point step = distance(at, p.door.before_door) > 1.0f ? p.streets.next_step(at, p.door.before_door)
-                                                              : p.door.before_door;
-        if (walk_to(step, 0.4f, true) && distance(at, p.door.before_door) <= 0.4f) {
-            if (face({-p.door.door_out.x, -p.door.door_out.z}, 1.0f)) {
-                release_all();
-                enter(Phase::kOpeningTheDoor);
-            }
+        if (before_the_door(p.streets, p.door.before_door, p.door.door_out)) {
+            release_all();
+            enter(Phase::kOpeningTheDoor);
         }
         break;
     }
@@ -1073,9 +941,7 @@ void pilot_pass() {
             enter(Phase::kSearchingTheRooms);
             break;
         }
-        face({-p.door.door_out.x, -p.door.door_out.z}, 1.0f);
-        press(kScanUp);
-        if (in_phase_ms() > 8000) fail("the doorway did not lead in");
+        walk_on_through({-p.door.door_out.x, -p.door.door_out.z}, "the doorway did not lead in");
         break;
     case Phase::kSearchingTheRooms:
         search_the_rooms();
@@ -1091,7 +957,6 @@ void pilot_pass() {
         }
         break;
     case Phase::kOpeningTheWayOut: {
-        Point door{};
         if (g_current_room != p.entry_room) {
             // Pushed into the next room on the way: back again.
             release_all();
@@ -1100,8 +965,7 @@ void pilot_pass() {
         }
         if (weapon_put_away()) break;
         if (p.map_step == 0) {
-            if (!find_opening(g_current_room, 1, true, &door)) fail("no front door");
-            Point before = {door.x, door.z - 2.2f};
+            Point before = before_the_front_door();
             if (no_progress(before) || shake_loose() || unstick()) break;
             // Straight there; round the furniture once that has failed a
             // while.
@@ -1112,16 +976,7 @@ void pilot_pass() {
             }
             break;
         }
-        switch (drag_door_open()) {
-        case DoorDrag::kGoing:
-            break;
-        case DoorDrag::kNothingGrabbed:
-            if (in_phase_ms() > 20000) fail("no front door under the pointer");
-            break;
-        case DoorDrag::kOpen:
-            enter(Phase::kLeaving);
-            break;
-        }
+        if (dragged_open(20000, "no front door under the pointer")) enter(Phase::kLeaving);
         break;
     }
     case Phase::kLeaving:
@@ -1134,29 +989,21 @@ void pilot_pass() {
             p.detour_from = Phase::kHunting;
             break;
         }
-        face({0.0f, 1.0f}, 1.0f);
-        press(kScanUp);
-        if (in_phase_ms() > 8000) fail("the front door did not lead out");
+        walk_on_through({0.0f, 1.0f}, "the front door did not lead out");
         break;
     case Phase::kFighting:
         fight();
         break;
     case Phase::kOutcome:
         if (p.operation_ended_us == 0) p.operation_ended_us = now_us();
-        if (in_the_laboratory() && p.map_step > 0) {
-            if (p.lab_seen_us == 0) p.lab_seen_us = now_us();
-            if (now_us() - p.lab_seen_us < 1500 * kMs) break;
+        if (laboratory_back("at 1500 tap SPACE\n")) {
             capture();
             p.note("operation: " + std::to_string((p.operation_ended_us - p.city_entered_us) / 1000000) +
                    " s on the clock, struck " + std::to_string(p.strikes) + " times, " + std::to_string(p.shots) +
                    " amulets thrown, " + std::to_string(p.map_looks) + " map looks");
             schedule("at 500 tap ESC\nat 1500 tap Y\nat 15000 tap ENTER\nat 20000 tap ENTER\n");
             enter(Phase::kQuitting);
-            break;
         }
-        release_all();
-        if (p.map_step++ > 40) fail("the laboratory did not come back");
-        schedule("at 1500 tap SPACE\n");
         break;
     case Phase::kQuitting:
     case Phase::kDone:
@@ -1164,123 +1011,28 @@ void pilot_pass() {
     }
 }
 
-std::string scan_code(int scan) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", scan);
-    return text;
-}
-
-std::string script_line(const ScriptEvent& e) {
-    char at[32];
-    std::snprintf(at, sizeof at, "at %llu.%03llu ", static_cast<unsigned long long>(e.at_us / 1000),
-                  static_cast<unsigned long long>(e.at_us % 1000));
-    std::string line = at;
-    switch (e.kind) {
-        // Scan codes in two digits at least: "1" would be the digit key.
-        case ScriptEvent::kPress: return line + "press " + scan_code(e.a);
-        case ScriptEvent::kRelease: return line + "release " + scan_code(e.a);
-        case ScriptEvent::kMouseMove: return line + "mouse " + std::to_string(e.a) + " " + std::to_string(e.b);
-        case ScriptEvent::kButton: return line + "button " + std::to_string(e.a + 1) + (e.b ? " down" : " up");
-        case ScriptEvent::kCapture: return line + "capture";
-        default: fail("an event the script cannot say");
-    }
-}
-
 void pilot_pump() {
     Pilot& p = *g_pilot;
     if (p.phase == Phase::kDone) return;
-    // A pass about every frame (3 ticks); the tick count starts again with
-    // every play cycle, the clock does not.
-    if (now_us() - p.last_pass_us < 42 * kMs || !test_mode_script_done()) return;
-    if (g_game_mode == kGameModePaused) return;
-    p.last_pass_us = now_us();
+    if (!pass_due()) return;
     if (p.phase == Phase::kQuitting) {
         enter(Phase::kDone);
         return;
     }
     p.events.clear();
     pilot_pass();
-    if (p.events.empty()) return;
-    // Due a millisecond on at the earliest, so that the script's replay
-    // hands them in at the same pass as here.
-    for (ScriptEvent& e : p.events)
-        if (e.at_us <= now_us()) e.at_us = now_us() + 1000;
-    std::stable_sort(p.events.begin(), p.events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.at_us < b.at_us; });
-    test_mode_load_script(p.events);
-    p.record.insert(p.record.end(), p.events.begin(), p.events.end());
-    std::ofstream out(p.script_path);
-    for (const ScriptEvent& e : p.record) out << script_line(e) << "\n";
-}
-
-void prepare_game_folder(const std::filesystem::path& folder) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "GENSETUP.CFG") << "0\r\nD\r\n0\r\n";
-    std::ofstream(folder / "SNDSETUP.CFG") << std::string(24, '\0');
-    std::filesystem::copy_file(DALVEK_REZ8_DRIVER, folder / "REZ8DDOS.rwd");
+    hand_in_events();
 }
 
 const std::string kDemoDrive = DALVEK_BINARY_DIR "/demo_drive";
 
-pid_t start_replay(const std::filesystem::path& folder, const std::filesystem::path& script, long epoch) {
-    std::string command = "cd '" + folder.string() + "' && exec timeout -s KILL 1800 /usr/bin/env -i DALVEK_TEST_MODE=1 "
-                          "DALVEK_IDLE_LIMIT=30 DALVEK_TEST_EPOCH=" + std::to_string(epoch) +
-                          " DALVEK_INPUT_SCRIPT='" + script.string() + "' DALVEK_CAPTURE_DIR=frames DALVEK_DRIVE_C='" +
-                          folder.string() + "' DALVEK_DRIVE_D='" + kDemoDrive + "' '" DALVEK_BINARY_DIR
-                          "/bin/vorn' > output.txt 2>&1 < /dev/null";
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    return pid;
-}
-
-int finish_replay(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 137) return -1;
-    return WEXITSTATUS(status);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::vector<std::string> frames_of(const std::filesystem::path& folder) {
-    std::vector<std::string> frames;
-    for (int i = 1;; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%04d.png", i);
-        std::filesystem::path path = folder / "frames" / name;
-        if (!std::filesystem::exists(path)) break;
-        frames.push_back(read_file(path));
-    }
-    return frames;
-}
+// The demo drive as it ships, the epoch's clock; no cheats.
+VornRun run_of(long epoch) { return {kDemoDrive, epoch, false, 1800}; }
 
 [[noreturn]] void play_with_the_pilot(const std::filesystem::path& folder, long epoch) {
     static Pilot pilot;
     g_pilot = &pilot;
-    g_driver = &pilot;
-    pilot.script_path = (g_root / "script.txt").string();
-    pilot.notes_path = (g_root / "pilot.txt").string();
-    std::filesystem::current_path(folder);
-    setenv("DALVEK_TEST_MODE", "1", 1);
-    setenv("DALVEK_TEST_EPOCH", std::to_string(epoch).c_str(), 1);
-    setenv("DALVEK_IDLE_LIMIT", "3000", 1);
-    setenv("DALVEK_CAPTURE_DIR", "frames", 1);
-    setenv("DALVEK_DRIVE_C", folder.c_str(), 1);
-    setenv("DALVEK_DRIVE_D", kDemoDrive.c_str(), 1);
-    unsetenv("DALVEK_INPUT_SCRIPT");
-    platform_add_pump_hook(pilot_pump);
-    char program[] = "vorn";
-    char* argv[] = {program, nullptr};
-    run_vorn(1, argv);
+    run_vorn_with_the_pilot(pilot, g_root, folder, run_of(epoch), pilot_pump);
 }
 
 int epochs_to_play() {
@@ -1311,7 +1063,7 @@ TEST_P(PlayedOperation, ANewSurgeonWinsTheFirstPatientByPlayAndTheScriptReplays)
 
     const std::filesystem::path replay = g_root / "replay";
     prepare_game_folder(replay);
-    EXPECT_EQ(finish_replay(start_replay(replay, g_root / "script.txt", epoch)), 0) << read_file(replay / "output.txt");
+    EXPECT_EQ(finish_replay(start_replay(replay, g_root / "script.txt", run_of(epoch))), 0) << read_file(replay / "output.txt");
     std::vector<std::string> pilots = frames_of(pilot_folder), replayed = frames_of(replay);
     EXPECT_GT(pilots.size(), 5u);
     EXPECT_EQ(pilots.size(), replayed.size());
@@ -1320,13 +1072,7 @@ TEST_P(PlayedOperation, ANewSurgeonWinsTheFirstPatientByPlayAndTheScriptReplays)
     EXPECT_EQ(read_file(replay / "albo.dat"), read_file(pilot_folder / "albo.dat"));
 
     // The surgeon survived the operation.
-    dos_map_drive(3, replay.string());
-    dos_set_drive(3);
-    g_current_surgeon = -1;
-    load_register();
-    int slot = -1;
-    for (int s = 0; s < kRegisterSlots; ++s)
-        if (g_surgeons[s].in_use && std::string(g_surgeons[s].name) == kSurgeon) slot = s;
+    int slot = registered_slot(replay, kSurgeon);
     ASSERT_GE(slot, 0);
     EXPECT_EQ(g_surgeons[slot].survived, 1);
     EXPECT_EQ(g_surgeons[slot].died, 0);

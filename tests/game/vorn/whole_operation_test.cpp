@@ -10,14 +10,9 @@
 // runs show the same frames and leave the same register and hall of fame,
 // the ones the pilot's run left.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <ctime>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -39,15 +34,12 @@
 #include "game/world/play/laboratory.h"
 #include "game/world/play/map_screen.h"
 #include "game/world/play/operation_end.h"
-#include "platform/dos_files.h"
-#include "platform/frame_capture.h"
-#include "platform/timer.h"
 #include "platform/vga_screen.h"
-#include "tests/game/world/street_pilot.h"
+#include "tests/game/vorn/operation_pilot.h"
 
 namespace {
 
-using namespace street_pilot;
+using namespace operation_pilot;
 
 const std::filesystem::path kRoot = std::filesystem::path(DALVEK_BINARY_DIR) / "whole_operation";
 constexpr const char* kSurgeon = "ROSSI";
@@ -88,130 +80,22 @@ const char* phase_name(Phase p) {
     return kNames[static_cast<int>(p)];
 }
 
-struct Pilot : Driver {
+struct Pilot : OperationPilot {
     Phase phase = Phase::kTitle;
-    uint64_t last_pass_us = 0;
-    uint64_t phase_started_us = 0;
     Streets streets;
     int idea = -1;
     DoorPlace door;
     int entry_room = -1;
-    int map_step = 0;
     int placed = 0;
-    Point still_at{};
-    uint64_t lab_seen_us = 0;
-    uint64_t pressed_us = 0;
     bool monitor_seen = false;  // a monitor screen's buttons were on the screen
-    uint64_t still_since_us = 0;
-    std::vector<std::string> notes;
-    std::vector<ScriptEvent> record;  // every event handed to the script
-    std::string script_path, notes_path;
-
-    void note(const std::string& what) {
-        notes.push_back(std::to_string(now_us() / 1000) + " (" + std::to_string(std::clock() / CLOCKS_PER_SEC) + " s) " +
-                        phase_name(phase) + ": " + what);
-        std::ofstream out(notes_path);
-        for (const std::string& n : notes) out << n << "\n";
-    }
 };
 
 Pilot* g_pilot = nullptr;
 
 void enter(Phase next) {
-    g_pilot->note(std::string("-> ") + phase_name(next));
+    enter_phase(phase_name(next));
     g_pilot->phase = next;
-    g_pilot->phase_started_us = now_us();
-    g_pilot->stuck = 0;
-    g_pilot->map_step = 0;
-    g_pilot->still_since_us = 0;
 }
-
-uint64_t in_phase_ms() { return (now_us() - g_pilot->phase_started_us) / 1000; }
-
-
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "pilot failed: %s\n", why.c_str());
-    if (g_pilot != nullptr) {
-        g_pilot->note("FAILED: " + why);
-        frame_capture_write_png((kRoot / "failed.png").string());
-        for (const std::string& n : g_pilot->notes) std::fprintf(stderr, "  %s\n", n.c_str());
-    }
-    std::_Exit(1);
-}
-
-// Script lines with times from now ("at 500 tap ENTER").
-void schedule(const std::string& text) {
-    std::vector<ScriptEvent> events;
-    std::string error;
-    if (!parse_input_script(text, &events, &error)) fail("bad script: " + error);
-    for (ScriptEvent& e : events) {
-        e.at_us += now_us();
-        g_pilot->events.push_back(e);
-    }
-}
-
-// Standing on one spot for 3 s while on the way (held by furniture in
-// the last careful steps, where the keys are not held): a step back and
-// one to the side, then on. True while it does that.
-bool shake_loose() {
-    Pilot& p = *g_pilot;
-    Point at = here();
-    if (distance(at, p.still_at) > 0.05f || p.still_since_us == 0) {
-        p.still_at = at;
-        p.still_since_us = now_us();
-        return false;
-    }
-    if (now_us() < p.still_since_us + 3000 * kMs) return false;
-    p.note("stuck: a step back and aside");
-    release_all();
-    if (p.steering) {
-        p.steering = false;
-        p.events.push_back({now_us(), ScriptEvent::kButton, 0, 0, 0, 0.0f, 0.0f});
-    }
-    const std::string side = (p.steps++ % 2) ? "LEFT" : "RIGHT";
-    schedule("at 0 press DOWN\nat 400 release DOWN\nat 450 press ALT\nat 460 press " + side + "\nat 900 release " +
-             side + "\nat 910 release ALT\n");
-    // Time for the steps before the next look.
-    p.still_since_us = now_us() + 1000 * kMs;
-    return true;
-}
-
-void capture() { g_pilot->events.push_back({now_us(), ScriptEvent::kCapture, 0, 0, 0, 0.0f, 0.0f}); }
-
-// A right click on the laboratory object with the tag, once it is in view;
-// false while it is not.
-bool click_lab_object(int32_t tag) {
-    Pilot& p = *g_pilot;
-    if (p.button_down) {
-        // Held over a few frames, so that a pass of the frame loop sees it.
-        if (now_us() - p.pressed_us < 150 * kMs) return false;
-        action_button(false);
-        return true;
-    }
-    int sx = 0, sy = 0;
-    if (!find_on_screen(g_current_scene, [tag](Clump* c) { return RwGetClumpTag(c) == tag; }, &sx, &sy)) {
-        // Look round for it.
-        press(kScanLeft);
-        return false;
-    }
-    release_all();
-    if (g_turn_speed != 0.0f) return false;
-    mouse(sx, sy);
-    action_button(true);
-    p.pressed_us = now_us();
-    return false;
-}
-
-// A left click at a screen point, t ms from now.
-std::string click_at(int t, int x, int y) {
-    std::ostringstream out;
-    out << "at " << t << " mouse " << x << " " << y << "\n"
-        << "at " << t + 20 << " button 1 down\n"
-        << "at " << t + 80 << " button 1 up\n";
-    return out.str();
-}
-
-bool in_the_laboratory() { return g_in_laboratory && g_current_scene != nullptr && g_game_mode == kGameModeRooms; }
 
 int nearest_agent_slot() { return nearest_wandering_agent(); }
 
@@ -251,13 +135,7 @@ void pilot_pass() {
     if (in_phase_ms() > 60000 && p.phase != Phase::kChoosing) fail("no way on");
     switch (p.phase) {
     case Phase::kTitle:
-        // The laboratory is built while the title still shows: it is
-        // looked at a little later.
-        if (!in_the_laboratory()) break;
-        if (p.map_step == 0) {
-            p.map_step = 1;
-            p.phase_started_us = now_us();
-        } else if (in_phase_ms() > 1500) {
+        if (laboratory_settled()) {
             capture();
             enter(Phase::kToTheRegister);
         }
@@ -357,14 +235,10 @@ void pilot_pass() {
             break;
         }
         if (shake_loose() || unstick()) break;
-        Point step = distance(at, p.door.before_door) > 1.0f ? p.streets.next_step(at, p.door.before_door)
-                                                              : p.door.before_door;
-        if (walk_to(step, 0.4f, true) && distance(at, p.door.before_door) <= 0.4f) {
-            if (face({-p.door.door_out.x, -p.door.door_out.z}, 1.0f)) {
-                release_all();
-                capture();
-                enter(Phase::kOpeningTheDoor);
-            }
+        if (before_the_door(p.streets, p.door.before_door, p.door.door_out)) {
+            release_all();
+            capture();
+            enter(Phase::kOpeningTheDoor);
         }
         break;
     }
@@ -375,16 +249,7 @@ void pilot_pass() {
         }
         break;
     case Phase::kOpeningTheDoor:
-        switch (drag_door_open()) {
-        case DoorDrag::kGoing:
-            break;
-        case DoorDrag::kNothingGrabbed:
-            if (in_phase_ms() > 2000) fail("no door leaf under the pointer");
-            break;
-        case DoorDrag::kOpen:
-            enter(Phase::kEntering);
-            break;
-        }
+        if (dragged_open(2000, "no door leaf under the pointer")) enter(Phase::kEntering);
         break;
     case Phase::kEntering:
         if (g_game_mode == kGameModeRooms && !g_in_laboratory && g_current_apartment != nullptr) {
@@ -394,9 +259,7 @@ void pilot_pass() {
             enter(Phase::kToTheRoom);
             break;
         }
-        face({-p.door.door_out.x, -p.door.door_out.z}, 1.0f);
-        press(kScanUp);
-        if (in_phase_ms() > 8000) fail("the doorway did not lead in");
+        walk_on_through({-p.door.door_out.x, -p.door.door_out.z}, "the doorway did not lead in");
         break;
     case Phase::kToTheRoom:
     case Phase::kToTheWayOut: {
@@ -407,16 +270,11 @@ void pilot_pass() {
             enter(p.phase == Phase::kToTheRoom ? Phase::kPlacing : Phase::kOpeningTheWayOut);
             break;
         }
-        int wall = -1;
-        int n = next_room(g_current_room, target, &wall);
         Point door{};
-        if (n < 0 || !find_opening(g_current_room, wall, false, &door)) fail("no way to room " + std::to_string(target));
+        int wall = -1;
+        if (!opening_toward(target, &door, &wall)) fail("no way to room " + std::to_string(target));
         if (shake_loose() || unstick()) break;
-        Point in_front = {door.x + inward(wall, 1.2f).x, door.z + inward(wall, 1.2f).z};
-        Point beyond = {door.x - inward(wall, 1.5f).x, door.z - inward(wall, 1.5f).z};
-        Point at = here();
-        bool lined_up = std::fabs((wall % 2 == 0) ? at.z - door.z : at.x - door.x) < 0.2f;
-        walk_to(lined_up ? beyond : in_front, 0.2f, false);
+        walk_through_opening(door, wall);
         break;
     }
     case Phase::kPlacing: {
@@ -434,14 +292,7 @@ void pilot_pass() {
             action_button(false);
             break;
         }
-        struct Find {
-            static Clump* stand(Clump* c, void* out) {
-                if (RwGetClumpTag(c) == kExhibitTagBase + kEmptyExhibit) *static_cast<Clump**>(out) = c;
-                return c;
-            }
-        };
-        Clump* found = nullptr;
-        RwForAllClumpsInSceneWithPointer(g_current_apartment->room_scenes[g_current_room], Find::stand, &found);
+        Clump* found = empty_stand_in(g_current_apartment->room_scenes[g_current_room]);
         if (found == nullptr) fail("no empty stand in the Idea's room");
         // Where its body is (the clump's own position may be elsewhere).
         RwV3d lo{}, hi{};
@@ -467,11 +318,8 @@ void pilot_pass() {
         break;
     }
     case Phase::kOpeningTheWayOut: {
-        // The front door is in wall 1 of the entrance room.
-        Point door{};
         if (p.map_step == 0) {
-            if (!find_opening(g_current_room, 1, true, &door)) fail("no front door");
-            Point before = {door.x, door.z - 2.2f};
+            Point before = before_the_front_door();
             if (shake_loose() || unstick()) break;
             if (walk_to(before, 0.2f, false) && face({0.0f, 1.0f}, 1.0f)) {
                 release_all();
@@ -479,16 +327,7 @@ void pilot_pass() {
             }
             break;
         }
-        switch (drag_door_open()) {
-        case DoorDrag::kGoing:
-            break;
-        case DoorDrag::kNothingGrabbed:
-            if (in_phase_ms() > 20000) fail("no front door under the pointer");
-            break;
-        case DoorDrag::kOpen:
-            enter(Phase::kLeaving);
-            break;
-        }
+        if (dragged_open(20000, "no front door under the pointer")) enter(Phase::kLeaving);
         break;
     }
     case Phase::kLeaving:
@@ -498,24 +337,13 @@ void pilot_pass() {
             enter(Phase::kHunting);
             break;
         }
-        face({0.0f, 1.0f}, 1.0f);
-        press(kScanUp);
-        if (in_phase_ms() > 8000) fail("the front door did not lead out");
+        walk_on_through({0.0f, 1.0f}, "the front door did not lead out");
         break;
     case Phase::kOutcome:
-        // The end picture, the film, the register saved, the next play
-        // cycle: a key now and then until the laboratory is back, which is
-        // looked at a little later (its view is set up by then).
-        if (in_the_laboratory() && p.map_step > 0) {
-            if (p.lab_seen_us == 0) p.lab_seen_us = now_us();
-            if (now_us() - p.lab_seen_us < 1500 * kMs) break;
+        if (laboratory_back("at 1500 tap SPACE\nat 2200 capture\n")) {
             capture();
             enter(Phase::kToTheHallOfFame);
-            break;
         }
-        release_all();
-        if (p.map_step++ > 40) fail("the laboratory did not come back");
-        schedule("at 1500 tap SPACE\nat 2200 capture\n");
         break;
     case Phase::kToTheHallOfFame:
         if (click_lab_object(kHallOfFameTag)) {
@@ -536,28 +364,6 @@ void pilot_pass() {
     }
 }
 
-std::string scan_code(int scan) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", scan);
-    return text;
-}
-
-std::string script_line(const ScriptEvent& e) {
-    char at[32];
-    std::snprintf(at, sizeof at, "at %llu.%03llu ", static_cast<unsigned long long>(e.at_us / 1000),
-                  static_cast<unsigned long long>(e.at_us % 1000));
-    std::string line = at;
-    switch (e.kind) {
-        // Scan codes in two digits at least: "1" would be the digit key.
-        case ScriptEvent::kPress: return line + "press " + scan_code(e.a);
-        case ScriptEvent::kRelease: return line + "release " + scan_code(e.a);
-        case ScriptEvent::kMouseMove: return line + "mouse " + std::to_string(e.a) + " " + std::to_string(e.b);
-        case ScriptEvent::kButton: return line + "button " + std::to_string(e.a + 1) + (e.b ? " down" : " up");
-        case ScriptEvent::kCapture: return line + "capture";
-        default: fail("an event the script cannot say");
-    }
-}
-
 // A monitor screen (register, patients, hall of fame) is up: its buttons
 // fill the bottom band, where the laboratory's full view leaves black.
 bool monitor_buttons_shown() {
@@ -573,37 +379,14 @@ void pilot_pump() {
     Pilot& p = *g_pilot;
     if (p.phase == Phase::kDone) return;
     if (p.phase == Phase::kHallOfFame && monitor_buttons_shown()) p.monitor_seen = true;
-    // A pass about every frame (3 ticks); the tick count starts again with
-    // every play cycle, the clock does not.
-    if (now_us() - p.last_pass_us < 42 * kMs || !test_mode_script_done()) return;
-    if (g_game_mode == kGameModePaused) return;
-    p.last_pass_us = now_us();
+    if (!pass_due()) return;
     if (p.phase == Phase::kQuitting) {
         enter(Phase::kDone);
         return;
     }
     p.events.clear();
     pilot_pass();
-    if (p.events.empty()) return;
-    // Due a millisecond on at the earliest, so that the script's replay
-    // hands them in at the same pass as here.
-    for (ScriptEvent& e : p.events)
-        if (e.at_us <= now_us()) e.at_us = now_us() + 1000;
-    std::stable_sort(p.events.begin(), p.events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.at_us < b.at_us; });
-    test_mode_load_script(p.events);
-    p.record.insert(p.record.end(), p.events.begin(), p.events.end());
-    std::ofstream out(p.script_path);
-    for (const ScriptEvent& e : p.record) out << script_line(e) << "\n";
-}
-
-// A game folder as setup leaves it: data on D:, sound off, the driver.
-void prepare_game_folder(const std::filesystem::path& folder) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "GENSETUP.CFG") << "0\r\nD\r\n0\r\n";
-    std::ofstream(folder / "SNDSETUP.CFG") << std::string(24, '\0');
-    std::filesystem::copy_file(DALVEK_REZ8_DRIVER, folder / "REZ8DDOS.rwd");
+    hand_in_events();
 }
 
 // The demo drive, but the first patient's operation is a short one: two
@@ -648,67 +431,12 @@ void prepare_data_drive(const std::filesystem::path& drive) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// vorn in the folder with the script, as a child; its process id.
-pid_t start_replay(const std::filesystem::path& folder, const std::filesystem::path& script) {
-    std::string command = "cd '" + folder.string() + "' && exec timeout -s KILL 600 /usr/bin/env -i DALVEK_TEST_MODE=1 "
-                          "DALVEK_IDLE_LIMIT=30 DALVEK_INPUT_SCRIPT='" + script.string() +
-                          "' DALVEK_CAPTURE_DIR=frames DALVEK_DRIVE_C='" + folder.string() +
-                          "' DALVEK_DRIVE_D='" + (kRoot / "drive").string() + "' '" DALVEK_BINARY_DIR
-                          "/bin/vorn' -cheatsallowed > output.txt 2>&1 < /dev/null";
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    return pid;
-}
+const VornRun kRun = {kRoot / "drive", 0, true, 600};
 
-// Its exit code, -1 for a hang or a crash.
-int finish_replay(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 137) return -1;
-    return WEXITSTATUS(status);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::vector<std::string> frames_of(const std::filesystem::path& folder) {
-    std::vector<std::string> frames;
-    for (int i = 1;; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%04d.png", i);
-        std::filesystem::path path = folder / "frames" / name;
-        if (!std::filesystem::exists(path)) break;
-        frames.push_back(read_file(path));
-    }
-    return frames;
-}
-
-// The pilot's run: vorn inside this process, the pilot in the pump.
 [[noreturn]] void play_with_the_pilot(const std::filesystem::path& folder) {
     static Pilot pilot;
     g_pilot = &pilot;
-    g_driver = &pilot;
-    pilot.script_path = (kRoot / "script.txt").string();
-    pilot.notes_path = (kRoot / "pilot.txt").string();
-    std::filesystem::current_path(folder);
-    setenv("DALVEK_TEST_MODE", "1", 1);
-    setenv("DALVEK_IDLE_LIMIT", "3000", 1);
-    setenv("DALVEK_CAPTURE_DIR", "frames", 1);
-    setenv("DALVEK_DRIVE_C", folder.c_str(), 1);
-    setenv("DALVEK_DRIVE_D", (kRoot / "drive").c_str(), 1);
-    unsetenv("DALVEK_INPUT_SCRIPT");
-    platform_add_pump_hook(pilot_pump);
-    char program[] = "vorn";
-    char cheats[] = "-cheatsallowed";
-    char* argv[] = {program, cheats, nullptr};
-    run_vorn(2, argv);
+    run_vorn_with_the_pilot(pilot, kRoot, folder, kRun, pilot_pump);
 }
 
 }  // namespace
@@ -729,7 +457,7 @@ TEST(WholeOperation, ANewSurgeonOperatesTheFirstPatientAndTheSameScriptPlaysTheS
     pid_t children[2];
     for (int i = 0; i < 2; ++i) {
         prepare_game_folder(runs[i]);
-        children[i] = start_replay(runs[i], kRoot / "script.txt");
+        children[i] = start_replay(runs[i], kRoot / "script.txt", kRun);
     }
     for (int i = 0; i < 2; ++i) EXPECT_EQ(finish_replay(children[i]), 0) << read_file(runs[i] / "output.txt");
     std::vector<std::string> first = frames_of(runs[0]), second = frames_of(runs[1]);
@@ -750,13 +478,7 @@ TEST(WholeOperation, ANewSurgeonOperatesTheFirstPatientAndTheSameScriptPlaysTheS
 
     // What the files hold: the surgeon's survival and fee, and the hall of
     // fame's new entry.
-    dos_map_drive(3, runs[1].string());
-    dos_set_drive(3);
-    g_current_surgeon = -1;
-    load_register();
-    int slot = -1;
-    for (int s = 0; s < kRegisterSlots; ++s)
-        if (g_surgeons[s].in_use && std::string(g_surgeons[s].name) == kSurgeon) slot = s;
+    int slot = registered_slot(runs[1], kSurgeon);
     ASSERT_GE(slot, 0);
     const SurgeonRecord& s = g_surgeons[slot];
     EXPECT_EQ(s.operated, 1);

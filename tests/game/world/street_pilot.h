@@ -437,6 +437,42 @@ inline Point inward(int wall, float by) {
     return {kIn[wall].x * by, kIn[wall].z * by};
 }
 
+// The opening of the current room on the way to room `target`, and the
+// wall it is in; false when no way leads there.
+inline bool opening_toward(int target, Point* door, int* wall) {
+    int n = next_room(g_current_room, target, wall);
+    return n >= 0 && find_opening(g_current_room, *wall, false, door);
+}
+
+// Where the player stands square before the opening in the wall (1.2 in
+// front of it), and whether the player is lined up with it.
+inline Point in_front_of(Point door, int wall) {
+    return {door.x + inward(wall, 1.2f).x, door.z + inward(wall, 1.2f).z};
+}
+inline bool lined_up_with(Point door, int wall) {
+    Point at = here();
+    return std::fabs((wall % 2 == 0) ? at.z - door.z : at.x - door.x) < 0.2f;
+}
+
+// Square before the opening first, then through it to 1.5 beyond.
+inline void walk_through_opening(Point door, int wall) {
+    Point beyond = {door.x - inward(wall, 1.5f).x, door.z - inward(wall, 1.5f).z};
+    walk_to(lined_up_with(door, wall) ? beyond : in_front_of(door, wall), 0.2f, false);
+}
+
+// The empty stand in a room's scene; null when there is none.
+inline Clump* empty_stand_in(Scene* scene) {
+    struct Find {
+        static Clump* stand(Clump* c, void* out) {
+            if (RwGetClumpTag(c) == kExhibitTagBase + kEmptyExhibit) *static_cast<Clump**>(out) = c;
+            return c;
+        }
+    };
+    Clump* found = nullptr;
+    RwForAllClumpsInSceneWithPointer(scene, Find::stand, &found);
+    return found;
+}
+
 
 // Drags open the door leaf under the view's centre with the action button,
 // a pass at a time: kGoing while it swings, kOpen once it stands open far
@@ -545,6 +581,14 @@ inline DoorPlace door_of(const ApartmentRecord* apartment) {
     d.door_out = {-(c.z - a.z) / length, (c.x - a.x) / length};
     d.before_door = {d.door.x + d.door_out.x * 2.6f, d.door.z + d.door_out.z * 2.6f};
     return d;
+}
+
+// By the streets to the place before a door (the last unit straight on),
+// then turned to face the door: true once there and facing it.
+inline bool before_the_door(const Streets& streets, Point before_door, Point door_out) {
+    Point at = here();
+    Point step = distance(at, before_door) > 1.0f ? streets.next_step(at, before_door) : before_door;
+    return walk_to(step, 0.4f, true) && distance(at, before_door) <= 0.4f && face({-door_out.x, -door_out.z}, 1.0f);
 }
 
 }  // namespace street_pilot
