@@ -119,6 +119,35 @@ void fail(const std::string& why) {
     g_leave_cycle = 1;
 }
 
+// Through the doorways toward a room, squaring up before each: true once
+// in it.
+bool walk_to_room(int target, const std::string& no_way) {
+    if (g_current_room == target) return true;
+    Point door{};
+    int wall = -1;
+    if (!opening_toward(target, &door, &wall)) {
+        fail(no_way);
+        return false;
+    }
+    if (!unstick()) walk_through_opening(door, wall);
+    return false;
+}
+
+// The door leaf under the pointer dragged open, a pass at a time: true once
+// it stands open. A leaf has to come under the pointer within 2 s.
+bool dragged_open(const std::string& why_not) {
+    switch (drag_door_open()) {
+    case DoorDrag::kGoing:
+        break;
+    case DoorDrag::kNothingGrabbed:
+        if (now_us() - g_pilot->phase_started_us > 2000 * kMs) fail(why_not);
+        break;
+    case DoorDrag::kOpen:
+        return true;
+    }
+    return false;
+}
+
 void find_the_door() {
     Pilot& p = *g_pilot;
     p.apartment = g_ideas[p.idea].apartment;
@@ -196,30 +225,19 @@ void pilot_pass() {
         break;
     case Phase::kToTheDoor: {
         if (unstick()) break;
-        Point at = here();
-        Point step = distance(at, p.before_door) > 1.0f ? p.streets.next_step(at, p.before_door) : p.before_door;
-        if (walk_to(step, 0.4f, true) && distance(at, p.before_door) <= 0.4f) {
-            if (face({-p.door_out.x, -p.door_out.z}, 1.0f)) {
-                release_all();
-                capture_visit("04_the_door");
-                enter(Phase::kOpeningTheDoor);
-            }
+        if (before_the_door(p.streets, p.before_door, p.door_out)) {
+            release_all();
+            capture_visit("04_the_door");
+            enter(Phase::kOpeningTheDoor);
         }
         break;
     }
     case Phase::kOpeningTheDoor:
         // Grab the leaf in the middle of the view and drag it open.
-        switch (drag_door_open()) {
-        case DoorDrag::kGoing:
-            break;
-        case DoorDrag::kNothingGrabbed:
-            if (now_us() - p.phase_started_us > 2000 * kMs) fail("no door leaf under the pointer");
-            break;
-        case DoorDrag::kOpen:
+        if (dragged_open("no door leaf under the pointer")) {
             p.note("door open");
             capture_visit("05_the_door_open");
             enter(Phase::kEntering);
-            break;
         }
         break;
     case Phase::kEntering:
@@ -243,25 +261,9 @@ void pilot_pass() {
             break;
         }
         int target = g_ideas[p.idea].room;
-        if (g_current_room == target) {
-            release_all();
-            enter(Phase::kPlacing);
-            break;
-        }
-        int wall = -1;
-        int n = next_room(g_current_room, target, &wall);
-        Point door{};
-        if (n < 0 || !find_opening(g_current_room, wall, false, &door)) {
-            fail("no way to room " + std::to_string(target));
-            break;
-        }
-        if (unstick()) break;
-        Point in_front = {door.x + inward(wall, 1.2f).x, door.z + inward(wall, 1.2f).z};
-        Point beyond = {door.x - inward(wall, 1.5f).x, door.z - inward(wall, 1.5f).z};
-        Point at = here();
-        // Square before the door first, then through it.
-        bool lined_up = std::fabs((wall % 2 == 0) ? at.z - door.z : at.x - door.x) < 0.2f;
-        walk_to(lined_up ? beyond : in_front, 0.2f, false);
+        if (!walk_to_room(target, "no way to room " + std::to_string(target))) break;
+        release_all();
+        enter(Phase::kPlacing);
         break;
     }
     case Phase::kPlacing: {
@@ -299,14 +301,7 @@ void pilot_pass() {
         ApartmentRecord* a = g_current_apartment;
         RwV3d at{};
         bool seen = false;
-        struct Find {
-            static Clump* stand(Clump* c, void* out) {
-                if (RwGetClumpTag(c) == kExhibitTagBase + kEmptyExhibit) *static_cast<Clump**>(out) = c;
-                return c;
-            }
-        };
-        Clump* found = nullptr;
-        RwForAllClumpsInSceneWithPointer(a->room_scenes[g_current_room], Find::stand, &found);
+        Clump* found = empty_stand_in(a->room_scenes[g_current_room]);
         if (found == nullptr) {
             fail("no empty stand in the Idea's room");
             break;
@@ -325,22 +320,7 @@ void pilot_pass() {
         break;
     }
     case Phase::kToTheWayOut: {
-        if (g_current_room != p.entry_room) {
-            int wall = -1;
-            int n = next_room(g_current_room, p.entry_room, &wall);
-            Point door{};
-            if (n < 0 || !find_opening(g_current_room, wall, false, &door)) {
-                fail("no way back to the entrance");
-                break;
-            }
-            if (unstick()) break;
-            Point in_front = {door.x + inward(wall, 1.2f).x, door.z + inward(wall, 1.2f).z};
-            Point beyond = {door.x - inward(wall, 1.5f).x, door.z - inward(wall, 1.5f).z};
-            Point at = here();
-            bool lined_up = std::fabs((wall % 2 == 0) ? at.z - door.z : at.x - door.x) < 0.2f;
-            walk_to(lined_up ? beyond : in_front, 0.2f, false);
-            break;
-        }
+        if (!walk_to_room(p.entry_room, "no way back to the entrance")) break;
         // The front door is in wall 1 of the entrance room.
         Point door{};
         if (!find_opening(g_current_room, 1, true, &door)) {
@@ -358,16 +338,7 @@ void pilot_pass() {
         break;
     }
     case Phase::kOpeningTheWayOut:
-        switch (drag_door_open()) {
-        case DoorDrag::kGoing:
-            break;
-        case DoorDrag::kNothingGrabbed:
-            if (now_us() - p.phase_started_us > 2000 * kMs) fail("no front door under the pointer");
-            break;
-        case DoorDrag::kOpen:
-            enter(Phase::kLeaving);
-            break;
-        }
+        if (dragged_open("no front door under the pointer")) enter(Phase::kLeaving);
         break;
     case Phase::kLeaving:
         if (g_game_mode == kGameModeCity) {

@@ -220,14 +220,7 @@ void direct() {
             break;
         case Step::kPlaceTheLastIdea: {
             for (int i = 1; i < g_idea_count; ++i) g_ideas[i].placed = 1;
-            struct Find {
-                static Clump* stand(Clump* c, void* out) {
-                    if (RwGetClumpTag(c) == kExhibitTagBase + kEmptyExhibit) *static_cast<Clump**>(out) = c;
-                    return c;
-                }
-            };
-            Clump* stand = nullptr;
-            RwForAllClumpsInSceneWithPointer(g_current_scene, Find::stand, &stand);
+            Clump* stand = empty_stand_in(g_current_scene);
             if (stand == nullptr) {
                 fail("no empty stand in the Idea's room");
                 break;
