@@ -22,6 +22,7 @@
 #include "game/world/city/city_scenes.h"
 #include "game/world/ideas/idea_agents.h"
 #include "game/world/play/frame_loop.h"
+#include "game/world/play/laboratory.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/rooms/room_builder.h"
 #include "game/world/view/camera_modes.h"
@@ -359,6 +360,16 @@ inline bool find_on_screen(Scene* scene, Accept accept, int* sx, int* sy) {
                 }
             }
     return false;
+}
+
+// The action button pressed on the laboratory's practice object where the
+// view shows it (its place in *sx, *sy); false while it is not in view.
+inline bool press_practice_object(int* sx, int* sy) {
+    if (!find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) == kPracticeTag; }, sx, sy))
+        return false;
+    mouse(*sx, *sy);
+    action_button(true);
+    return true;
 }
 
 

@@ -178,9 +178,7 @@ void pilot_pass() {
             break;
         }
         int sx = 0, sy = 0;
-        if (find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) == 8889; }, &sx, &sy)) {
-            mouse(sx, sy);
-            action_button(true);
+        if (press_practice_object(&sx, &sy)) {
             if (p.notes.empty()) p.note("practice object at " + std::to_string(sx) + "," + std::to_string(sy));
         } else {
             p.note("no practice object in view");

@@ -137,10 +137,7 @@ void direct() {
                 break;
             }
             int sx = 0, sy = 0;
-            if (!find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) == kPracticeTag; }, &sx, &sy))
-                break;
-            mouse(sx, sy);
-            action_button(true);
+            press_practice_object(&sx, &sy);
             break;
         }
         case Step::kCatch:
