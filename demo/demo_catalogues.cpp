@@ -18,7 +18,25 @@ const char* const kMonuments[4][4] = {
     {"hBharbour 32 14 1.0", "eIegg 12 12 1.1", "dIdome 18 18 1.0", "rBruins 20 12 1.0"},
 };
 
+// The streets run straight, so every block side measures 14 to 18 (a
+// lattice step of 24 less two insets of 3 or 4; 2 less at the city's edge)
+// and a facade's strip count, which the block edge beside it sets
+// (trunc(edge / width + 0.5)), is 3 on every side: 14 / width and
+// 18 / width both round to 3 for widths from 5.15 to 5.6. A doorway of
+// 0.55 of its strip is then 2.6 to 3.3 wide in every building: wide
+// enough for the walking probes, which look 45 degrees to either side,
+// to let a player through 0.4 off its middle and 20 degrees off straight,
+// running.
+const DemoBuildingModel kBuildingModels[kDemoBuildingModels] = {
+    {5.20f, 0.55f}, {5.24f, 0.55f}, {5.28f, 0.55f}, {5.32f, 0.55f},
+    {5.36f, 0.55f}, {5.40f, 0.55f}, {5.44f, 0.55f}, {5.48f, 0.55f},
+};
+
 }  // namespace
+
+const DemoBuildingModel& demo_building_model(int model) {
+    return kBuildingModels[(model - 1 + kDemoBuildingModels) % kDemoBuildingModels];
+}
 
 std::vector<std::string> demo_catalogue_lines(const std::string& name) {
     std::vector<std::string> lines;
@@ -45,11 +63,11 @@ std::vector<std::string> demo_catalogue_lines(const std::string& name) {
         // Walls (repeat, height), plain strip (width, height), door strip
         // (width, height), doorway (width, height).
         lines.push_back("# building models: walls, plain strip, door strip, doorway");
-        for (int model = 1; model <= 8; ++model) {
+        for (int model = 1; model <= kDemoBuildingModels; ++model) {
             char line[100];
-            double strip = 3.0 + 0.25 * model;
-            std::snprintf(line, sizeof line, "%d bwall%d 6 %d bplain%d %.2f 3 bdoor%d %.2f 3 bgap%d %.2f 2.2", model,
-                          model, 6 + model % 3 * 3, model, strip, model, strip, model, strip * 0.5);
+            const DemoBuildingModel& m = demo_building_model(model);
+            std::snprintf(line, sizeof line, "%d bwall%d 6 %d bplain%d %.2f 3 bdoor%d %.2f 3 bgap%d %.3f 2.2", model,
+                          model, 6 + model % 3 * 3, model, m.strip, model, m.strip, model, m.strip * m.doorway_share);
             lines.push_back(line);
         }
     } else if (name == "ter.inf") {

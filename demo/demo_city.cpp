@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "demo/demo_catalogues.h"
 #include "demo/demo_models.h"
 #include "demo/demo_noise.h"
 #include "demo/demo_palettes.h"
@@ -129,24 +130,33 @@ uint8_t plain_texel(const Facade& f, int x, int y, int seed) {
     return wall_texel(f, x, y, seed);
 }
 
-// The door strip: a panelled door in the middle half, 2.2 of the strip's 3
-// high, with a transom and a lamp.
-uint8_t door_texel(const Facade& f, int x, int y, int seed) {
-    const int x0 = 16, x1 = 48, top = 64 - 47;  // u 0.25 .. 0.75, v 0.267 .. 1
+// The door strip: a panelled door 2.2 of the strip's 3 high over the
+// middle share of the strip that the model's doorway takes (the leaf that
+// fills the doorway shows just that), two leaves when it is wide, in a
+// stone frame, with a lamp beside it or above it.
+uint8_t door_texel(const Facade& f, float share, int x, int y, int seed) {
+    const int x0 = static_cast<int>(std::lround(kSize * 0.5f * (1.0f - share)));
+    const int x1 = kSize - x0, top = 64 - 47;  // v 0.267 .. 1
     if (x >= x0 && x < x1 && y >= top) {
-        int lx = x - x0, ly = y - top;
-        if (lx < 2 || lx >= 30 || ly < 2) return ramp(f.door_ramp, f.door_shade - 4);
-        if ((lx == 24 || lx == 25) && ly > 22 && ly < 26) return ramp(kWood, 30);  // the handle
-        bool panel = (lx > 4 && lx < 14) || (lx > 17 && lx < 27);
+        int width = x1 - x0, lx = x - x0, ly = y - top;
+        if (lx < 2 || lx >= width - 2 || ly < 2) return ramp(f.door_ramp, f.door_shade - 4);
+        // One leaf, or two meeting in the middle.
+        int leaves = width >= 40 ? 2 : 1;
+        int leaf = width / leaves, in = lx % leaf;
+        if (leaves == 2 && (lx == leaf - 1 || lx == leaf)) return ramp(f.door_ramp, f.door_shade - 4);
+        int handle = leaves == 2 ? (lx < leaf ? leaf - 4 : 3) : leaf - 6;
+        if ((in == handle || in == handle + 1) && ly > 22 && ly < 26) return ramp(kWood, 30);
+        bool panel = in > 3 && in < leaf - 4 && in != leaf / 2;
         bool rows = (ly > 5 && ly < 20) || (ly > 24 && ly < 42);
         return ramp(f.door_ramp, f.door_shade + (panel && rows ? 3 : 0) + (hash(x, y, seed) < 30 ? 1 : 0));
     }
     if (x >= x0 - 2 && x < x1 + 2 && y >= top - 3) return ramp(kGrey, 18);  // the door's stone frame
     if (y < 3) return ramp(kGrey, 17);
     if (y >= 56) return ramp(f.plinth_ramp, f.plinth_shade + (hash(x, y, seed) >> 7));
-    // A lamp beside the door.
-    if (x >= 54 && x < 58 && y >= 20 && y < 26) return ramp(kWood, 31);
-    if (x == 56 && y >= 17 && y < 20) return ramp(kGrey, 6);
+    // A lamp beside the door where there is room, else above it.
+    const int lamp_x = x1 + 6 <= kSize - 2 ? x1 + 4 : kSize / 2 - 2, lamp_y = x1 + 6 <= kSize - 2 ? 20 : 6;
+    if (x >= lamp_x && x < lamp_x + 4 && y >= lamp_y && y < lamp_y + 6) return ramp(kWood, 31);
+    if (x == lamp_x + 2 && y >= lamp_y - 3 && y < lamp_y) return ramp(kGrey, 6);
     return wall_texel(f, x, y, seed);
 }
 
@@ -485,8 +495,9 @@ bool add_city_members(DemoDrive& drive, std::string* error) {
     // pal.rwb: a triple a building model: the floors above, the plain strip,
     // the door strip. Models 1..8 have walls 6, 9 or 12 high (3 a floor).
     std::vector<Texture*> facades;
-    for (int model = 1; model <= 8; ++model) {
+    for (int model = 1; model <= kDemoBuildingModels; ++model) {
         const Facade& f = kFacades[model - 1];
+        const float share = demo_building_model(model).doorway_share;
         int floors = 2 + model % 3;
         std::string base = "bld" + std::to_string(model);
         facades.push_back(make_texture((base + "a").c_str(), kSize, kSize,
@@ -494,7 +505,7 @@ bool add_city_members(DemoDrive& drive, std::string* error) {
         facades.push_back(make_texture((base + "b").c_str(), kSize, kSize,
                                        [&](int x, int y) { return plain_texel(f, x, y, model); }));
         facades.push_back(make_texture((base + "c").c_str(), kSize, kSize,
-                                       [&](int x, int y) { return door_texel(f, x, y, model); }));
+                                       [&](int x, int y) { return door_texel(f, share, x, y, model); }));
     }
     if (!write_textures(drive, "pal.rwb", facades, nullptr, error)) return false;
 

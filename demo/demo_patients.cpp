@@ -256,7 +256,9 @@ std::vector<std::string> demo_operation_lines(int n) {
     value("%.0f", 2, "parks per quarter, at most");
     value("%.0f", 3, "street inset, at least");
     value("%.0f", 4, "street inset, at most");
-    value("%.0f", 3, "jitter of the street lattice");
+    // Straight streets: blocks keep their sizes, and so do the strips of
+    // their facades and the doorways cut into them (demo_catalogues.cpp).
+    value("%.0f", 0, "jitter of the street lattice");
     value("%.0f", blocks, "blocks along x");
     value("%.0f", blocks, "blocks along z");
     value("%.0f", 24.0 * blocks, "quarter size x");

@@ -17,14 +17,15 @@ namespace {
 constexpr float kThick = 0.2f;
 constexpr float kThin = 0.02f;
 constexpr float kGap = kThick + kThin;
-constexpr float kDoorWidth = 1.2f;        // the front door
-constexpr float kDoorHeight = 2.25f;
-// Between rooms: wide enough for the walking probes to let a player through
-// slanting up to 20 degrees, and higher than the eye of the downward probe
-// (3.0), so that a step ending in the wall's plane finds the floor and not
-// the edge of the wall above the door.
-constexpr float kInnerDoorWidth = 1.6f;
-constexpr float kInnerDoorHeight = 3.1f;
+// Every doorway, the front door's too: wide enough for the walking probes
+// to let a player through slanting up to 20 degrees, and higher than the
+// eye of the downward probe (3.0), so that a step ending in the wall's
+// plane finds the floor and not the edge of the wall above the door. The
+// front door is wider, for its leaf stands open outside beside the way
+// out.
+constexpr float kDoorWidth = 1.6f;
+constexpr float kFrontDoorWidth = 1.8f;
+constexpr float kDoorHeight = 3.1f;
 constexpr float kWallObjectOffset = 0.1f;   // the builder's distance of a wall object from its wall
 constexpr int kVariants = 4;
 
@@ -528,9 +529,9 @@ int add_room(Plan& p, int number, Kind kind, float x0, float z0, float size_x, f
 void link_x(Plan& p, int a, int b, float z) {
     Room& left = p.rooms[static_cast<size_t>(a)];
     Room& right = p.rooms[static_cast<size_t>(b)];
-    float lo = z - kInnerDoorWidth * 0.5f, hi = z + kInnerDoorWidth * 0.5f;
-    add_door(left, 2, left.size_z - (hi - left.z0), left.size_z - (lo - left.z0), kInnerDoorHeight);
-    add_door(right, 0, lo - right.z0, hi - right.z0, kInnerDoorHeight);
+    float lo = z - kDoorWidth * 0.5f, hi = z + kDoorWidth * 0.5f;
+    add_door(left, 2, left.size_z - (hi - left.z0), left.size_z - (lo - left.z0), kDoorHeight);
+    add_door(right, 0, lo - right.z0, hi - right.z0, kDoorHeight);
     left.neighbour[2] = right.number;
     right.neighbour[0] = left.number;
 }
@@ -540,18 +541,21 @@ void link_x(Plan& p, int a, int b, float z) {
 void link_z(Plan& p, int a, int b, float x) {
     Room& near = p.rooms[static_cast<size_t>(a)];
     Room& far = p.rooms[static_cast<size_t>(b)];
-    float lo = x - kInnerDoorWidth * 0.5f, hi = x + kInnerDoorWidth * 0.5f;
-    add_door(near, 1, lo - near.x0, hi - near.x0, kInnerDoorHeight);
-    add_door(far, 3, far.size_x - (hi - far.x0), far.size_x - (lo - far.x0), kInnerDoorHeight);
+    float lo = x - kDoorWidth * 0.5f, hi = x + kDoorWidth * 0.5f;
+    add_door(near, 1, lo - near.x0, hi - near.x0, kDoorHeight);
+    add_door(far, 3, far.size_x - (hi - far.x0), far.size_x - (lo - far.x0), kDoorHeight);
     near.neighbour[1] = far.number;
     far.neighbour[3] = near.number;
 }
 
-// The front door on wall 1 of a room with nothing beyond it.
+// The front door on wall 1 of a room with nothing beyond it. Every plan's
+// entrance reaches as far in z as its farthest room, so that a player is
+// out of the apartment (out of its bounds) as soon as through the door,
+// not left walking beside its open leaf.
 void entrance(Plan& p, int r, float x) {
     Room& room = p.rooms[static_cast<size_t>(r)];
-    float lo = x - kDoorWidth * 0.5f - room.x0;
-    add_door(room, 1, lo, lo + kDoorWidth, kDoorHeight);
+    float lo = x - kFrontDoorWidth * 0.5f - room.x0;
+    add_door(room, 1, lo, lo + kFrontDoorWidth, kDoorHeight);
     room.entrance = true;
     p.entrance = r;
 }
@@ -562,15 +566,15 @@ Plan make_plan(int plan) {
     int n = 10 + 10 * plan;
     switch (plan) {
     case 0: {  // a flat: hall, living room, kitchen, bedroom, bathroom
-        int hall = add_room(p, n, Kind::kHall, 0.0f, 0.0f, 3.2f, 4.0f, 3.4f);
+        int hall = add_room(p, n, Kind::kHall, 0.0f, 1.0f, 3.2f, 4.0f, 3.4f);
         int living = add_room(p, n + 1, Kind::kLiving, 3.2f + kGap, -2.0f, 6.5f, 7.0f, 3.6f);
         int kitchen = add_room(p, n + 2, Kind::kKitchen, 3.2f + kGap, -2.0f - kGap - 4.2f, 4.6f, 4.2f, 3.4f);
         int bedroom = add_room(p, n + 3, Kind::kBedroom, 3.2f + kGap + 6.5f + kGap, 0.0f, 4.6f, 5.0f, 3.4f);
-        int bath = add_room(p, n + 4, Kind::kBath, 3.2f + kGap + 6.5f + kGap, 5.0f + kGap, 3.2f, 3.0f, 3.4f);
-        link_x(p, hall, living, 1.6f);
+        int bath = add_room(p, n + 4, Kind::kBath, 3.2f + kGap + 6.5f + kGap, -kGap - 3.0f, 3.2f, 3.0f, 3.4f);
+        link_x(p, hall, living, 2.6f);
         link_z(p, kitchen, living, 5.6f);
         link_x(p, living, bedroom, 2.5f);
-        link_z(p, bedroom, bath, 11.8f);
+        link_z(p, bath, bedroom, 11.8f);
         entrance(p, hall, 1.6f);
         break;
     }
@@ -584,7 +588,7 @@ Plan make_plan(int plan) {
         break;
     }
     case 2: {  // a gallery of three rooms
-        int first = add_room(p, n, Kind::kGallery, 0.0f, 0.0f, 5.5f, 6.5f, 3.8f);
+        int first = add_room(p, n, Kind::kGallery, 0.0f, 1.0f, 5.5f, 6.5f, 3.8f);
         int second = add_room(p, n + 1, Kind::kGallery, 5.5f + kGap, -1.0f, 7.0f, 8.5f, 4.2f);
         int third = add_room(p, n + 2, Kind::kGallery, 5.5f + kGap + 7.0f + kGap, 0.0f, 5.5f, 6.5f, 3.8f);
         link_x(p, first, second, 3.2f);

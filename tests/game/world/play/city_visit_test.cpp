@@ -114,6 +114,7 @@ std::string capture_visit(const std::string& name) {
 // ---- the pilot's passes ----
 
 void fail(const std::string& why) {
+    capture_visit("failed");
     g_pilot->failed = true;
     g_pilot->failure = std::string(phase_name(g_pilot->phase)) + ": " + why;
     g_leave_cycle = 1;
@@ -304,12 +305,17 @@ void pilot_pass() {
             fail("no empty stand in the Idea's room");
             break;
         }
-        RwGetClumpPosition(found, &at);
+        // Its middle (its position is the room's corner).
+        RwV3d lo{}, hi{};
+        RwGetClumpWorldBounds(found, &lo, &hi);
+        at = {0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)};
         if (!face({at.x - here().x, at.z - here().z}, 3.0f)) break;
         int sx = 0, sy = 0;
         seen = find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) / 1000 == 5; }, &sx, &sy);
         if (!seen) {
-            if (now_us() - p.phase_started_us > 6000 * kMs) fail("the stand is not in view");
+            if (now_us() - p.phase_started_us > 6000 * kMs)
+                fail("the stand at " + std::to_string(at.x) + " " + std::to_string(at.z) + " is not in view from " +
+                     std::to_string(here().x) + " " + std::to_string(here().z));
             break;
         }
         capture_visit("06_the_stand");

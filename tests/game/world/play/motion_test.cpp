@@ -1,6 +1,6 @@
 // Motion and collision: steps shortened before walls, the speed caps, and
-// walking from room to room through a door, also slanting at it as a
-// player does.
+// walking from room to room through a door (every doorway of the demo,
+// slanting at it as a player does: doorways_test.cpp).
 #include "game/world/play/motion.h"
 
 #include <gtest/gtest.h>
@@ -154,86 +154,4 @@ TEST_F(MotionTest, WalkingThroughADoorMakesTheNextRoomCurrent) {
     EXPECT_EQ(gallery->room_scenes[0], nullptr);
     EXPECT_NEAR(eye().x, 1.0f, 1e-4f);
     EXPECT_EQ(g_game_mode, kGameModeCity);
-}
-
-TEST_F(MotionTest, EveryInnerDoorwayOfTheDemoLetsAPlayerThroughWithin20DegreesOfStraight) {
-    // Each door line of the six plans (ap00001 to ap00006 of vsg0.lib): the
-    // thick walls 1 and 2 and the thin walls 0 and 3, so every kind of
-    // doorway, from both sides. A player walks or runs at it from 1.5
-    // before, heading up to 20 degrees off straight, along a line that
-    // crosses the wall through the doorway's middle or 0.4 to either side
-    // of it, as a player lines up by eye.
-    const float headings[] = {0, -10, 10, -20, 20};
-    const float crossings[] = {0, -0.4f, 0.4f};
-    std::map<int, std::vector<std::string>> room_files;
-    for (const DemoTextFile& f : demo_scene_files(0))
-        if (f.name.compare(0, 2, "st") == 0) room_files[std::stoi(f.name.substr(2, 5))] = f.lines;
-
-    g_in_laboratory = 0;
-    g_scene_archive = kArchiveVsg0;
-    g_operation_config.pickups_per_apartment = 0;
-    int tried = 0;
-    std::vector<std::string> stopped;
-    for (int n = 1; n <= 6; ++n) {
-        g_current_apartment = load_apartment_record(n);
-        ApartmentRecord* a = g_current_apartment;
-        ASSERT_GE(build_apartment(), 0) << n;
-        set_game_mode(kGameModeRooms);
-        for (int r = 0; r < a->room_count; ++r) {
-            const float x0 = a->room_min_x[r], z0 = a->room_min_z[r];
-            const float size_x = a->room_max_x[r] - x0, size_z = a->room_max_z[r] - z0;
-            bool in_doors = false;
-            for (const std::string& line : room_files[a->room_files[r]]) {
-                if (!line.empty() && (line[0] == '[' || line[0] == '*')) in_doors = line == "[porte]";
-                if (!in_doors || line.empty() || line[0] == '[') continue;
-                int wall = 0;
-                float from = 0, to = 0;
-                std::istringstream(line) >> wall >> from >> to;
-                const int other = a->neighbours[r][wall];
-                if (other < 0) continue;   // the way out
-                // The door's middle on the wall's face, the way out through it
-                // and the way along the wall.
-                const float middle = 0.5f * (from + to);
-                float cx = 0, cz = 0, out_x = 0, out_z = 0;
-                switch (wall) {
-                case 0: cx = x0, cz = z0 + middle, out_x = -1; break;
-                case 1: cx = x0 + middle, cz = z0 + size_z, out_z = 1; break;
-                case 2: cx = x0 + size_x, cz = z0 + size_z - middle, out_x = 1; break;
-                default: cx = x0 + size_x - middle, cz = z0, out_z = -1; break;
-                }
-                const float along_x = -out_z, along_z = out_x;
-                for (float degrees : headings)
-                    for (float crossing : crossings)
-                        for (bool run : {false, true}) {
-                            const float t = degrees * 3.14159265f / 180.0f;
-                            const float dx = out_x * std::cos(t) - out_z * std::sin(t);
-                            const float dz = out_x * std::sin(t) + out_z * std::cos(t);
-                            select_room(r);
-                            stand(cx + crossing * along_x - 1.5f * dx, cz + crossing * along_z - 1.5f * dz, dx, dz);
-                            // A small view has the probes' angles of the full one,
-                            // and draws quickly.
-                            g_view_rect[2] = 64;
-                            g_view_rect[3] = 48;
-                            apply_viewport(g_main_camera);
-                            for (int frame = 0; frame < 12 && g_current_room != other; ++frame) frame_with(true, run);
-                            ++tried;
-                            if (g_current_room != other) {
-                                RwV3d at = eye();
-                                std::ostringstream why;
-                                why << "ap" << n << " st" << a->room_files[r] << " wall " << wall << ", " << degrees
-                                    << " degrees, crossing " << crossing << (run ? ", running" : "") << ": stopped at "
-                                    << at.x << " " << at.z;
-                                stopped.push_back(why.str());
-                            }
-                        }
-            }
-        }
-        free_apartment_rooms();
-        free_apartment_record(a);
-        g_current_apartment = nullptr;
-    }
-    EXPECT_GE(tried, 30 * 2 * 17);   // seventeen doorways, from both sides
-    std::string all;
-    for (const std::string& s : stopped) all += s + "\n";
-    EXPECT_TRUE(stopped.empty()) << stopped.size() << " of " << tried << " walks stopped:\n" << all;
 }

@@ -1,0 +1,292 @@
+// Every doorway a player must cross, crossed as a player lines up by eye:
+// the apartment doors of the city's buildings from the street, and in
+// every apartment plan of every scene archive each doorway between rooms
+// from both sides and the front door from inside. Head-on and up to 20
+// degrees off straight, along a line through the doorway's middle or 0.4
+// to either side of it, walking or running, in one go or after stopping
+// before it and starting again: through within about three seconds,
+// never backing out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/demo_rooms.h"
+#include "engine/core/rw_clump.h"
+#include "engine/core/rw_scene.h"
+#include "game/career/patients.h"
+#include "game/shell/archives.h"
+#include "game/shell/operation_config.h"
+#include "game/world/city/city_geometry.h"
+#include "game/world/city/city_layout.h"
+#include "game/world/city/city_scenes.h"
+#include "game/world/ideas/idea_agents.h"
+#include "game/world/play/areas.h"
+#include "game/world/play/city_entry.h"
+#include "game/world/play/due_work.h"
+#include "game/world/play/frame_loop.h"
+#include "game/world/rooms/apartments.h"
+#include "game/world/rooms/room_builder.h"
+#include "platform/clock.h"
+#include "tests/game/world/play_fixture.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// A line to cross: its middle, the way through it and the way along it.
+struct Crossing {
+    float x, z;
+    float through_x, through_z;
+    float along_x, along_z;
+};
+
+struct Approach {
+    float degrees;  // the heading off straight
+    float offset;   // where the walk crosses the line, from its middle
+    bool run;
+    bool restart;   // stopped before the line, then on again
+};
+
+const std::vector<Approach>& approaches() {
+    static const std::vector<Approach> all = [] {
+        std::vector<Approach> list;
+        for (float degrees : {0.0f, -10.0f, 10.0f, -20.0f, 20.0f})
+            for (float offset : {0.0f, -0.4f, 0.4f})
+                for (bool run : {false, true})
+                    for (bool restart : {false, true}) list.push_back({degrees, offset, run, restart});
+        return list;
+    }();
+    return all;
+}
+
+// The clump of a tag (the angle a drag keeps above it aside) nearest to
+// a point, in the hierarchies of a scene's clumps.
+struct Nearest {
+    int32_t tag;
+    float x, z;
+    Clump* clump = nullptr;
+    float best = 1e9f;
+};
+
+Clump* nearest_in_hierarchy(Clump* clump, void* data) {
+    Nearest* n = static_cast<Nearest*>(data);
+    if (RwGetClumpTag(clump) % 100000 == n->tag) {
+        RwV3d lo, hi;
+        RwGetClumpWorldBounds(clump, &lo, &hi);
+        float d = std::hypot(0.5f * (lo.x + hi.x) - n->x, 0.5f * (lo.z + hi.z) - n->z);
+        if (d < n->best) {
+            n->best = d;
+            n->clump = clump;
+        }
+    }
+    return clump;
+}
+
+Clump* nearest_in_scene(Clump* clump, void* data) {
+    RwForAllClumpsInHierarchyWithPointer(clump, nearest_in_hierarchy, data);
+    return clump;
+}
+
+// The door leaf nearest to the point dragged wide open, as the action
+// button drags it.
+bool open_leaf(Scene* scene, int32_t tag, float x, float z) {
+    Nearest n{tag, x, z};
+    RwForAllClumpsInSceneWithPointer(scene, nearest_in_scene, &n);
+    if (n.clump == nullptr) return false;
+    g_grabbed_clump = n.clump;
+    drag_grabbed_clump(90);
+    g_grabbed_clump = nullptr;
+    return true;
+}
+
+class DoorwaysTest : public PlayTest {
+protected:
+    void TearDown() override {
+        destroy_idea_agents();
+        free_city(g_city);
+        g_city = nullptr;
+        g_hud_shown = 0;
+        g_in_laboratory = 1;
+        PlayTest::TearDown();
+    }
+
+    static void frame(bool up, bool run) {
+        g_input.up = up ? 1 : 0;
+        g_input.shift = run ? 1 : 0;
+        read_motion_input();
+        step_frame();
+    }
+
+    // Walks the approach from `back` before the line; false, with where
+    // the player stopped, unless through within about three seconds.
+    static bool walk(const Crossing& c, const Approach& a, float back, const std::function<bool()>& through,
+                     std::string* why) {
+        const float t = a.degrees * kPi / 180.0f;
+        const float wx = c.through_x * std::cos(t) - c.through_z * std::sin(t);
+        const float wz = c.through_x * std::sin(t) + c.through_z * std::cos(t);
+        stand(c.x + a.offset * c.along_x - back * wx, c.z + a.offset * c.along_z - back * wz, wx, wz);
+        // A small view has the probes' angles of the full one, and draws
+        // quickly.
+        g_view_rect[2] = 64;
+        g_view_rect[3] = 48;
+        apply_viewport(g_main_camera);
+        g_pending_area_change = kAreaNone;
+        auto before = [&c]() {
+            RwV3d at = eye();
+            return -((at.x - c.x) * c.through_x + (at.z - c.z) * c.through_z);
+        };
+        if (a.restart) {
+            // Up to the doorway, a stop there, then on.
+            for (int frame_count = 0; frame_count < 40 && before() > 0.8f && !through(); ++frame_count) frame(true, a.run);
+            for (int still = 0; still < 40 && (g_forward_speed != 0.0f || g_turn_speed != 0.0f); ++still)
+                frame(false, false);
+        }
+        // Three seconds at 23 frames a second.
+        for (int left = 70; left > 0 && !through(); --left) frame(true, a.run);
+        if (through()) return true;
+        RwV3d at = eye();
+        std::ostringstream out;
+        out << a.degrees << " degrees, " << a.offset << " off the middle" << (a.run ? ", running" : "")
+            << (a.restart ? ", started again" : "") << ": stopped " << before() << " before the doorway, "
+            << (at.x - c.x) * c.along_x + (at.z - c.z) * c.along_z << " along it";
+        *why = out.str();
+        return false;
+    }
+
+    // Every approach to the crossing, each after `prepare`: the ones that
+    // did not get through.
+    static void walk_every_way(const Crossing& c, float back, const std::function<void()>& prepare,
+                               const std::function<bool()>& through, const std::string& where, int* tried,
+                               std::vector<std::string>* stopped) {
+        for (const Approach& a : approaches()) {
+            std::string why;
+            ++*tried;
+            prepare();
+            if (!walk(c, a, back, through, &why)) stopped->push_back(where + ": " + why);
+        }
+    }
+
+    static std::string report(const std::vector<std::string>& stopped, int tried) {
+        std::ostringstream out;
+        out << stopped.size() << " of " << tried << " walks stopped:\n";
+        for (const std::string& s : stopped) out << s << "\n";
+        return out.str();
+    }
+};
+
+}  // namespace
+
+TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
+    // The first patient's cities (two Ideas, an apartment each) and a
+    // Guru's (ten Ideas in four apartments or so), as vorn makes them at
+    // epochs a day apart.
+    struct City {
+        int patient;
+        int day;
+    };
+    const City cities[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {60, 0}, {60, 5}};
+    int tried = 0, doors = 0;
+    std::vector<std::string> stopped;
+    for (const City& city : cities) {
+        load_operation_config(city.patient);
+        clock_use_virtual(820454400 + 86400 * city.day);
+        g_in_laboratory = 1;
+        enter_virtual_city();
+        for (auto& row : g_city->quarters)
+            for (const QuarterRecord* q : row)
+                for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+                    for (int s = 0; s < 4; ++s) {
+                        if (b->apartments[s] == nullptr) continue;
+                        // The doorway's middle on the facade, the way in.
+                        int t = (s + 1) % 4;
+                        float ax = b->corner[0] + b->offsets[s][0], az = b->corner[1] + b->offsets[s][1];
+                        float dx = b->corner[0] + b->offsets[t][0] - ax, dz = b->corner[1] + b->offsets[t][1] - az;
+                        float length = std::hypot(dx, dz);
+                        const char* facade = b->facades[s];
+                        float f = (static_cast<float>(std::strchr(facade, '2') - facade) + 0.5f) /
+                                  static_cast<float>(std::strlen(facade));
+                        Crossing door{ax + dx * f, az + dz * f, dz / length, -dx / length, dx / length, dz / length};
+                        ASSERT_TRUE(open_leaf(g_city_scene, kDoorLeafTag, door.x, door.z));
+                        std::ostringstream where;
+                        where << "patient " << city.patient << ", day " << city.day << ", the door at " << door.x << " "
+                              << door.z;
+                        walk_every_way(door, 2.6f, [] {}, [] { return g_pending_area_change == kAreaEnterApartment; },
+                                       where.str(), &tried, &stopped);
+                        ++doors;
+                    }
+        destroy_idea_agents();
+        free_city(g_city);
+        g_city = nullptr;
+    }
+    EXPECT_GE(doors, 5 * 2 + 2 * 4);
+    EXPECT_TRUE(stopped.empty()) << report(stopped, tried);
+}
+
+TEST_F(DoorwaysTest, EveryDoorwayOfEveryApartmentLetsAPlayerThroughAndTheFrontDoorOut) {
+    // The six plans (apartments 1 to 6) in each scene archive's furniture:
+    // each doorway between rooms from both sides, walked from 1.5 before
+    // it, and the front door from inside once its leaf is dragged open.
+    g_in_laboratory = 0;
+    g_operation_config.pickups_per_apartment = 0;
+    int tried = 0, doorways = 0, front_doors = 0;
+    std::vector<std::string> stopped;
+    for (int archive = 0; archive < 4; ++archive) {
+        std::map<int, std::vector<std::string>> room_files;
+        for (const DemoTextFile& f : demo_scene_files(archive))
+            if (f.name.compare(0, 2, "st") == 0) room_files[std::stoi(f.name.substr(2, 5))] = f.lines;
+        g_scene_archive = static_cast<int16_t>(kArchiveVsg0 + archive);
+        for (int n = 1; n <= 6; ++n) {
+            g_current_apartment = load_apartment_record(n);
+            ApartmentRecord* a = g_current_apartment;
+            ASSERT_GE(build_apartment(), 0) << n;
+            set_game_mode(kGameModeRooms);
+            for (int r = 0; r < a->room_count; ++r) {
+                const float x0 = a->room_min_x[r], z0 = a->room_min_z[r];
+                const float size_x = a->room_max_x[r] - x0, size_z = a->room_max_z[r] - z0;
+                bool in_doors = false;
+                for (const std::string& line : room_files[a->room_files[r]]) {
+                    if (!line.empty() && (line[0] == '[' || line[0] == '*')) in_doors = line == "[porte]";
+                    if (!in_doors || line.empty() || line[0] == '[') continue;
+                    int wall = 0;
+                    float from = 0, to = 0;
+                    std::istringstream(line) >> wall >> from >> to;
+                    // The door's middle on the wall's face, the way out
+                    // through it and the way along the wall.
+                    const float middle = 0.5f * (from + to);
+                    Crossing door{};
+                    switch (wall) {
+                    case 0: door = {x0, z0 + middle, -1, 0, 0, -1}; break;
+                    case 1: door = {x0 + middle, z0 + size_z, 0, 1, -1, 0}; break;
+                    case 2: door = {x0 + size_x, z0 + size_z - middle, 1, 0, 0, 1}; break;
+                    default: door = {x0 + size_x - middle, z0, 0, -1, 1, 0}; break;
+                    }
+                    const int other = a->neighbours[r][wall];
+                    std::ostringstream where;
+                    where << "vsg" << archive << " ap" << n << " st" << a->room_files[r] << " wall " << wall;
+                    std::function<bool()> through;
+                    if (other >= 0) {
+                        through = [other] { return g_current_room == other; };
+                        ++doorways;
+                    } else {
+                        ASSERT_TRUE(open_leaf(a->room_scenes[r], kPortalTag, door.x, door.z)) << where.str();
+                        through = [] { return g_pending_area_change == kAreaLeaveApartment; };
+                        ++front_doors;
+                    }
+                    walk_every_way(door, 1.5f, [r] { select_room(r); }, through, where.str(), &tried, &stopped);
+                }
+            }
+            free_apartment_rooms();
+            free_apartment_record(a);
+            g_current_apartment = nullptr;
+        }
+    }
+    EXPECT_EQ(doorways, 4 * 34);  // seventeen doorways, from both sides
+    EXPECT_EQ(front_doors, 4 * 6);
+    EXPECT_TRUE(stopped.empty()) << report(stopped, tried);
+}
