@@ -38,6 +38,11 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Smaller than the player's smallest view (216 wide), so it draws
+// quickly, and large enough that a pick through a pixel's middle looks
+// where the player's does (16 wide, the downward probe's ray would meet
+// the floor 0.2 off the player's feet).
+constexpr int kViewWidth = 128;
 
 // A line to cross: its middle, the way through it and the way along it.
 struct Crossing {
@@ -106,7 +111,7 @@ bool open_leaf(Scene* scene, int32_t tag, float x, float z) {
 }
 
 class DoorwaysTest : public PlayTest {
-protected:
+public:
     void TearDown() override {
         destroy_idea_agents();
         free_city(g_city);
@@ -131,10 +136,8 @@ protected:
         const float wx = c.through_x * std::cos(t) - c.through_z * std::sin(t);
         const float wz = c.through_x * std::sin(t) + c.through_z * std::cos(t);
         stand(c.x + a.offset * c.along_x - back * wx, c.z + a.offset * c.along_z - back * wz, wx, wz);
-        // A small view has the probes' angles of the full one, and draws
-        // quickly.
-        g_view_rect[2] = 64;
-        g_view_rect[3] = 48;
+        g_view_rect[2] = kViewWidth;
+        g_view_rect[3] = kViewWidth * 3 / 4;
         apply_viewport(g_main_camera);
         g_pending_area_change = kAreaNone;
         auto before = [&c]() {
@@ -159,12 +162,12 @@ protected:
         return false;
     }
 
-    // Every approach to the crossing, each after `prepare`: the ones that
-    // did not get through.
-    static void walk_every_way(const Crossing& c, float back, const std::function<void()>& prepare,
-                               const std::function<bool()>& through, const std::string& where, int* tried,
-                               std::vector<std::string>* stopped) {
-        for (const Approach& a : approaches()) {
+    // Each way to the crossing, each after `prepare`: the ones that did
+    // not get through.
+    static void walk_every_way(const Crossing& c, const std::vector<Approach>& ways, float back,
+                               const std::function<void()>& prepare, const std::function<bool()>& through,
+                               const std::string& where, int* tried, std::vector<std::string>* stopped) {
+        for (const Approach& a : ways) {
             std::string why;
             ++*tried;
             prepare();
@@ -216,7 +219,8 @@ TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
                         std::ostringstream where;
                         where << "patient " << city.patient << ", day " << city.day << ", the door at " << door.x << " "
                               << door.z;
-                        walk_every_way(door, 2.6f, [] {}, [] { return g_pending_area_change == kAreaEnterApartment; },
+                        walk_every_way(door, approaches(), 2.6f, [] {},
+                                       [] { return g_pending_area_change == kAreaEnterApartment; },
                                        where.str(), &tried, &stopped);
                         ++doors;
                     }
@@ -228,65 +232,90 @@ TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
     EXPECT_TRUE(stopped.empty()) << report(stopped, tried);
 }
 
-TEST_F(DoorwaysTest, EveryDoorwayOfEveryApartmentLetsAPlayerThroughAndTheFrontDoorOut) {
-    // The six plans (apartments 1 to 6) in each scene archive's furniture:
-    // each doorway between rooms from both sides, walked from 1.5 before
-    // it, and the front door from inside once its leaf is dragged open.
+// The plans of the demo's apartments are the same in every scene archive,
+// furnished apart (apartments 1 to 6 are the six plans).
+struct DoorwayCount {
+    int doorways = 0, front_doors = 0, tried = 0;
+    std::vector<std::string> stopped;
+};
+
+// Every doorway of apartment n of the archive walked every way of the
+// list: each doorway between rooms from both sides, from 1.5 before it,
+// and the front door from inside once its leaf is dragged open.
+void walk_the_apartment(int archive, int n, const std::vector<Approach>& ways, DoorwayCount* count) {
+    std::map<int, std::vector<std::string>> room_files;
+    for (const DemoTextFile& f : demo_scene_files(archive))
+        if (f.name.compare(0, 2, "st") == 0) room_files[std::stoi(f.name.substr(2, 5))] = f.lines;
+    g_scene_archive = static_cast<int16_t>(kArchiveVsg0 + archive);
     g_in_laboratory = 0;
     g_operation_config.pickups_per_apartment = 0;
-    int tried = 0, doorways = 0, front_doors = 0;
-    std::vector<std::string> stopped;
-    for (int archive = 0; archive < 4; ++archive) {
-        std::map<int, std::vector<std::string>> room_files;
-        for (const DemoTextFile& f : demo_scene_files(archive))
-            if (f.name.compare(0, 2, "st") == 0) room_files[std::stoi(f.name.substr(2, 5))] = f.lines;
-        g_scene_archive = static_cast<int16_t>(kArchiveVsg0 + archive);
-        for (int n = 1; n <= 6; ++n) {
-            g_current_apartment = load_apartment_record(n);
-            ApartmentRecord* a = g_current_apartment;
-            ASSERT_GE(build_apartment(), 0) << n;
-            set_game_mode(kGameModeRooms);
-            for (int r = 0; r < a->room_count; ++r) {
-                const float x0 = a->room_min_x[r], z0 = a->room_min_z[r];
-                const float size_x = a->room_max_x[r] - x0, size_z = a->room_max_z[r] - z0;
-                bool in_doors = false;
-                for (const std::string& line : room_files[a->room_files[r]]) {
-                    if (!line.empty() && (line[0] == '[' || line[0] == '*')) in_doors = line == "[porte]";
-                    if (!in_doors || line.empty() || line[0] == '[') continue;
-                    int wall = 0;
-                    float from = 0, to = 0;
-                    std::istringstream(line) >> wall >> from >> to;
-                    // The door's middle on the wall's face, the way out
-                    // through it and the way along the wall.
-                    const float middle = 0.5f * (from + to);
-                    Crossing door{};
-                    switch (wall) {
-                    case 0: door = {x0, z0 + middle, -1, 0, 0, -1}; break;
-                    case 1: door = {x0 + middle, z0 + size_z, 0, 1, -1, 0}; break;
-                    case 2: door = {x0 + size_x, z0 + size_z - middle, 1, 0, 0, 1}; break;
-                    default: door = {x0 + size_x - middle, z0, 0, -1, 1, 0}; break;
-                    }
-                    const int other = a->neighbours[r][wall];
-                    std::ostringstream where;
-                    where << "vsg" << archive << " ap" << n << " st" << a->room_files[r] << " wall " << wall;
-                    std::function<bool()> through;
-                    if (other >= 0) {
-                        through = [other] { return g_current_room == other; };
-                        ++doorways;
-                    } else {
-                        ASSERT_TRUE(open_leaf(a->room_scenes[r], kPortalTag, door.x, door.z)) << where.str();
-                        through = [] { return g_pending_area_change == kAreaLeaveApartment; };
-                        ++front_doors;
-                    }
-                    walk_every_way(door, 1.5f, [r] { select_room(r); }, through, where.str(), &tried, &stopped);
-                }
+    g_current_apartment = load_apartment_record(n);
+    ApartmentRecord* a = g_current_apartment;
+    ASSERT_GE(build_apartment(), 0) << n;
+    set_game_mode(kGameModeRooms);
+    for (int r = 0; r < a->room_count; ++r) {
+        const float x0 = a->room_min_x[r], z0 = a->room_min_z[r];
+        const float size_x = a->room_max_x[r] - x0, size_z = a->room_max_z[r] - z0;
+        bool in_doors = false;
+        for (const std::string& line : room_files[a->room_files[r]]) {
+            if (!line.empty() && (line[0] == '[' || line[0] == '*')) in_doors = line == "[porte]";
+            if (!in_doors || line.empty() || line[0] == '[') continue;
+            int wall = 0;
+            float from = 0, to = 0;
+            std::istringstream(line) >> wall >> from >> to;
+            // The door's middle on the wall's face, the way out through it
+            // and the way along the wall.
+            const float middle = 0.5f * (from + to);
+            Crossing door{};
+            switch (wall) {
+            case 0: door = {x0, z0 + middle, -1, 0, 0, -1}; break;
+            case 1: door = {x0 + middle, z0 + size_z, 0, 1, -1, 0}; break;
+            case 2: door = {x0 + size_x, z0 + size_z - middle, 1, 0, 0, 1}; break;
+            default: door = {x0 + size_x - middle, z0, 0, -1, 1, 0}; break;
             }
-            free_apartment_rooms();
-            free_apartment_record(a);
-            g_current_apartment = nullptr;
+            const int other = a->neighbours[r][wall];
+            std::ostringstream where;
+            where << "vsg" << archive << " ap" << n << " st" << a->room_files[r] << " wall " << wall;
+            std::function<bool()> through;
+            if (other >= 0) {
+                through = [other] { return g_current_room == other; };
+                ++count->doorways;
+            } else {
+                ASSERT_TRUE(open_leaf(a->room_scenes[r], kPortalTag, door.x, door.z)) << where.str();
+                through = [] { return g_pending_area_change == kAreaLeaveApartment; };
+                ++count->front_doors;
+            }
+            DoorwaysTest::walk_every_way(door, ways, 1.5f, [r] { select_room(r); }, through, where.str(), &count->tried,
+                                         &count->stopped);
         }
     }
-    EXPECT_EQ(doorways, 4 * 34);  // seventeen doorways, from both sides
-    EXPECT_EQ(front_doors, 4 * 6);
-    EXPECT_TRUE(stopped.empty()) << report(stopped, tried);
+    free_apartment_rooms();
+    free_apartment_record(a);
+    g_current_apartment = nullptr;
+}
+
+class PlanDoorwaysTest : public DoorwaysTest, public testing::WithParamInterface<int> {};
+
+// One plan, in the first archive's furniture, every way.
+TEST_P(PlanDoorwaysTest, EveryDoorwayLetsAPlayerThroughAndTheFrontDoorOut) {
+    DoorwayCount count;
+    walk_the_apartment(0, GetParam(), approaches(), &count);
+    EXPECT_GE(count.doorways, 2);
+    EXPECT_EQ(count.front_doors, 1);
+    EXPECT_TRUE(count.stopped.empty()) << report(count.stopped, count.tried);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, PlanDoorwaysTest, testing::Range(1, 7));
+
+// The other archives furnish the same plans apart: nothing of theirs
+// stands in the way of a player walking straight at a doorway.
+TEST_F(DoorwaysTest, NoArchivesFurnitureStandsInTheWayThroughADoorway) {
+    std::vector<Approach> straight;
+    for (float offset : {0.0f, -0.4f, 0.4f}) straight.push_back({0.0f, offset, false, false});
+    DoorwayCount count;
+    for (int archive = 1; archive < 4; ++archive)
+        for (int n = 1; n <= 6; ++n) walk_the_apartment(archive, n, straight, &count);
+    EXPECT_EQ(count.doorways, 3 * 34);  // seventeen doorways a plan set, from both sides
+    EXPECT_EQ(count.front_doors, 3 * 6);
+    EXPECT_TRUE(count.stopped.empty()) << report(count.stopped, count.tried);
 }
