@@ -819,18 +819,20 @@ DemoCanvas demo_puzzle_picture() {
     c.ramp_rows(0, 299, kBlue, 10, 5);
     c.frame(0, 0, 399, 299, shade(kBlue, 20));
     c.frame(2, 2, 397, 297, shade(kBlue, 12));
-    c.text("IDEA PUZZLE", 202, 12, 2, shade(kGrey, 2));
-    c.text("IDEA PUZZLE", 200, 10, 2, kYellow);
+    // The title high enough that its ink clears the steps below it.
+    c.text("IDEA PUZZLE", 202, 3, 2, shade(kGrey, 2));
+    c.text("IDEA PUZZLE", 200, 1, 2, kYellow);
     // The steps in the order the Idea box rewards them: the picture shows
-    // only through links, and a counter's rows tremble until it is right.
+    // only through links; the line between two rows trembles with both
+    // rows' counters, so no row goes still while a counter is wrong.
     const char* const steps[] = {
-        "1. Link every left piece to a right piece:",
-        "   the picture appears, brighter as the",
-        "   links come closer to right.",
-        "2. Set each counter until its rows of the",
-        "   picture stop trembling.",
+        "1. Link each left piece to a right one: the",
+        "   closer the links, the brighter the picture.",
+        "2. Set one counter after another where the",
+        "   picture trembles least: two rows stand",
+        "   still only when both counters are right.",
     };
-    int y = 30;
+    int y = 28;
     for (const char* step : steps) {
         c.text(step, 20, y, 1, shade(kGrey, step[0] == ' ' ? 24 : 30), false);
         y += 11;

@@ -170,23 +170,25 @@ DemoCanvas demo_simulator_screen() {
         "",
         "IN AN OPERATION",
         "IDEAS      WALK INTO ONE TO CATCH IT",
-        "DOORS      DRAG, RIGHT BUTTON HELD",
+        "DOORS      HAND SHOWN: RIGHT BUTTON,",
+        "           DRAG RIGHT (A CUPBOARD",
+        "           DOOR: TOWARD ITS HINGE)",
         "F4         PUZZLE OF THE IDEA HELD:",
         "           LINK ALL PIECES FIRST",
         "           (BRIGHTER = CLOSER), THEN",
-        "           COUNTERS TILL ROWS STILL",
+        "           COUNTERS: LEAST TREMBLE",
         "F8         SCAN FOR THE IDEA'S DOOR",
         "F7, SPACE  READY THE AMULET, THEN",
         "CTRL       OR RIGHT BUTTON: THROW IT",
         "ESC, Y     TO THE LAB: PATIENT DIES",
     };
-    int y = 92;
+    int y = 86;
     for (const char* line : lines) {
         bool heading = line == lines[0] || line == lines[13];
         c.text(line, 316, y, 1, heading ? bright : dim, false);
         y += 13;
     }
-    c.text("PRESS ANY KEY", 320, 420, 1, bright);
+    c.text("PRESS ANY KEY", 320, 428, 1, bright);
     return c;
 }
 

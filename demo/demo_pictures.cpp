@@ -100,6 +100,13 @@ DemoCanvas volume_popup(uint8_t title_colour) {
     return c;
 }
 
+// A help page's lines: at most kHelpPageLines of kHelpLineChars characters,
+// 13 pixels apart (the font's ink is 11 rows high), between the title
+// and the footer.
+constexpr int kHelpPageLines = 10;
+constexpr int kHelpLineChars = 36;
+constexpr int kHelpLineStep = 13;
+
 DemoCanvas help_page(int n, const std::string& title, const std::vector<std::string>& lines) {
     DemoCanvas c(320, 200, shade(0, 6));
     c.frame(0, 0, 319, 199, kYellow);
@@ -108,7 +115,7 @@ DemoCanvas help_page(int n, const std::string& title, const std::vector<std::str
     int y = 46;
     for (const std::string& line : lines) {
         c.text(line, 12, y, 1, kWhite, false);
-        y += 16;
+        y += kHelpLineStep;
     }
     c.text("any key: next   Esc: leave", 160, 182, 1, kGrey);
     return c;
@@ -139,24 +146,27 @@ const char* const kCompassNames[9] = {
     "busss_o.pcx", "busss.pcx", "busss_e.pcx", "buss.pcx",
 };
 
-// What a new surgeon needs, a subject a page (36 characters a line).
+// What a new surgeon needs, a subject a page. The walking page keeps room
+// for two more lines.
 const char* const kHelpTitles[5] = {"WALKING", "IDEAS", "DOORS AND ROOMS", "MONSTERS", "THE OPERATION"};
 const std::vector<std::string> kHelpLines[5] = {
-    {"Arrow keys: walk and turn", "Shift: run   Alt+arrows: look, step", "Left button held: steer toward the",
-     "  pointer's place in the view", "Right button: act on what you point",
-     "Walls stop you: aim for the middle", "  of a doorway to pass through it"},
-    {"Walk into a wandering Idea to catch", "  it (the inventory holds seven)", "F5, F6: choose the Idea held",
-     "F4: its puzzle   F3: back to 3D", "Puzzle: first link every left piece",
-     "  to a right one (brighter: closer),", "  then set each counter until its",
-     "  rows of the picture stop trembling"},
-    {"Drag a door with the right button", "  held down to open it, then walk in",
-     "F8: scan for the door of the Idea", "  held (a charge; nothing if none)",
-     "Tab: the map (spends a scan charge)", "Place a solved Idea: right-click",
-     "  the empty stand of its own room", "Right-click pick-ups to take them"},
+    {"Arrows: walk, turn   Shift: run", "  A tap turns 15 to 50 degrees, and",
+     "  a turn coasts on once you let go", "Alt+arrows: look, step aside", "Left button held: steer toward the",
+     "  pointer, finer nearer the centre", "Walls stop you: aim for the middle", "  of a doorway to pass through it"},
+    {"F5, F6: choose the Idea held", "F4: its puzzle   F3: back to 3D", "Puzzle: link each left piece to a",
+     "  right one (brighter when closer;", "  click a linked piece to unlink)", "Counters: the picture trembles less",
+     "  as a counter nears right. Between", "  two rows it is still only if both",
+     "  rows' counters are right: set them", "  one by one where it trembles least"},
+    {"The pointer turns into a hand over", "  a door that opens (no hand: it is",
+     "  part of the facade). Hold the", "  right button on it and drag right",
+     "  (a cupboard door: toward its", "  hinge); the other way does nothing", "F8: scan for the door of the Idea",
+     "  held (a charge; nothing if none)", "Tab: the map (spends a scan charge)", "Right-click pick-ups to take them"},
     {"A monster's strike costs a fifth", "  of the operation's time:", "  run, you are faster", "F7 or Space: ready the amulet",
      "  (a crosshair shows), then", "Ctrl or the right button throws it", "F7 or Space again: put it away"},
-    {"Place every Idea before the clock", "  runs out, and the patient lives", "Esc, then Y: back to the lab,",
-     "  and the patient dies!", "F1 help  P pause  H, W display, view", "F9, F10 volume  M music  F effects",
+    {"Catch Ideas (walk into them; seven", "  at most), solve each, place it:",
+     "  right-click the empty stand of its", "  own room. All placed before the",
+     "  clock runs out: the patient lives", "Esc, then Y: back to the lab,", "  and the patient dies!",
+     "F1 help  P pause  H, W display, view", "F9, F10 volume  M music  F effects",
      "B brain film    Good luck, Surgeon."},
 };
 
@@ -174,11 +184,18 @@ void add_demo_pictures(DemoDrive& drive) {
     demo_add_member(drive, kArchiveIma, "volume.pcx", demo_pcx(volume_popup(kYellow), kDemoVorn));
     demo_add_member(drive, kArchiveIma, "volume2.pcx", demo_pcx(volume_popup(kColourLightCyan), kDemoLab));
     for (int n = 1; n <= 5; ++n) {
+        // A page that says more than fits would lose its last words.
+        const std::vector<std::string>& lines = kHelpLines[n - 1];
+        if (lines.size() > static_cast<size_t>(kHelpPageLines))
+            drive.errors.push_back("help page " + std::to_string(n) + " has more than " + std::to_string(kHelpPageLines) + " lines");
+        for (const std::string& line : lines)
+            if (line.size() > static_cast<size_t>(kHelpLineChars))
+                drive.errors.push_back("help page " + std::to_string(n) + ": \"" + line + "\" is too long");
         // Appended piece by piece: GCC 12 at -O3 takes "h" + std::string for overlapping copies.
         std::string name = "h";
         name += std::to_string(n);
         name += ".pcx";
-        demo_add_member(drive, kArchiveIma, name, demo_pcx(help_page(n, kHelpTitles[n - 1], kHelpLines[n - 1]), kDemoVorn));
+        demo_add_member(drive, kArchiveIma, name, demo_pcx(help_page(n, kHelpTitles[n - 1], lines), kDemoVorn));
     }
     for (int sector = 0; sector < 9; ++sector)
         demo_add_member(drive, kArchiveIma, kCompassNames[sector], demo_pcx(compass(sector), kDemoVorn));
