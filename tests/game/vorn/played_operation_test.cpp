@@ -110,7 +110,6 @@ struct MapLook {
     std::vector<MarkedDoor> doors;
     std::vector<Point> ideas;     // the wandering Ideas' dots
     std::vector<Point> monsters;  // the monsters' dots
-    uint64_t at_us = 0;
 };
 
 struct Pilot : OperationPilot {
@@ -127,6 +126,7 @@ struct Pilot : OperationPilot {
     int map_looks = 0;
     uint64_t city_entered_us = 0, operation_ended_us = 0;
     MapLook map;
+    uint64_t map_up_us = 0;
     float turned = 0.0f;  // how far it has looked round, radians
     float look_yaw = 0.0f;
     uint64_t look_pass_us = 0;
@@ -151,10 +151,9 @@ struct Pilot : OperationPilot {
     std::vector<int> rooms_done;
     int search_room = -1;
     // The monsters as sensed: the near sound (its voice playing at the
-    // last pass, when last heard), the one fought and where it was seen.
+    // last pass, when last heard), and where the one fought was seen last.
     bool near_sound_on = false;
     uint64_t heard_us = 0;
-    int fight_slot = -1;
     Point monster_seen_at{};
     uint64_t monster_seen_us = 0;
     bool fight_over = false;
@@ -313,7 +312,6 @@ void read_the_map() {
     if (!p.map.taken) p.streets.make();
     MapLook look;
     look.taken = true;
-    look.at_us = now_us();
     for (const IdeaAgent& a : g_idea_agents)
         if (a.state == kAgentWandering || a.state == kAgentAppearing) look.ideas.push_back({a.position[0], a.position[2]});
     for (const Monster& m : g_monsters)
@@ -399,7 +397,9 @@ void start_the_map_look() {
     enter(Phase::kLookingAtTheMap);
 }
 
-// Tab, a look, Tab: true when the map is closed again.
+// Tab, a look, Tab: true when the map is closed again. The map is read
+// just before it closes, when its dots have blinked in (every half
+// second).
 bool map_look_done() {
     Pilot& p = *g_pilot;
     if (p.map_step == 0) {
@@ -407,13 +407,19 @@ bool map_look_done() {
             if (in_phase_ms() > 3000) fail("the map did not open");
             return false;
         }
-        read_the_map();
-        capture();
+        p.map_up_us = now_us();
         schedule("at 600 tap TAB\n");
         p.map_step = 1;
         return false;
     }
-    return g_game_mode != kGameModeMapScreen && in_phase_ms() > 800;
+    if (p.map_step == 1 && now_us() >= p.map_up_us + 520 * kMs) {
+        if (g_game_mode != kGameModeMapScreen) fail("the map closed before it was read");
+        read_the_map();
+        capture();
+        p.map_step = 2;
+        return false;
+    }
+    return p.map_step == 2 && g_game_mode != kGameModeMapScreen && in_phase_ms() > 800;
 }
 
 // The marked doors still possible for the Idea being brought home:
@@ -528,7 +534,6 @@ bool watch_for_monsters() {
     bool heard = p.heard_us != 0 && now_us() < p.heard_us + 2000 * kMs;
     if (!near && !heard) return false;
     p.heard_us = 0;
-    p.fight_slot = slot;
     p.monster_seen_us = 0;
     p.fight_over = false;
     p.resume_phase = p.phase;
@@ -652,7 +657,6 @@ void fight() {
     Pilot& p = *g_pilot;
     int slot = monster_in_sight();
     if (slot >= 0) {
-        p.fight_slot = slot;
         p.monster_seen_at = monster_place(slot);
         p.monster_seen_us = now_us();
     }
