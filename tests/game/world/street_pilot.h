@@ -97,7 +97,7 @@ inline Obstacle outline(std::vector<Point> corners, float margin) {
 struct Streets {
     std::vector<Obstacle> obstacles;
     std::vector<Obstacle> walls;  // each obstacle's own outline, with no margin to speak of
-    std::vector<Point> nodes;     // the lattice points no monument covers
+    std::vector<Point> nodes;     // the lattice points no monument covers, and round the monuments
 
     void add(const std::vector<Point>& corners, float margin) {
         obstacles.push_back(outline(corners, margin));
@@ -115,11 +115,14 @@ struct Streets {
                     for (const auto& o : b->offsets) c.push_back({b->corner[0] + o[0], b->corner[1] + o[1]});
                     add(c, 1.6f);
                 }
+        std::vector<Point> round_monuments;
         for (Clump* monument : g_monument_clumps) {
             if (RwGetClumpScene(monument) != g_city_scene) continue;
             RwV3d lo, hi;
             RwGetClumpWorldBounds(monument, &lo, &hi);
-            add({{lo.x, lo.z}, {hi.x, lo.z}, {hi.x, hi.z}, {lo.x, hi.z}}, 1.5f);
+            const std::vector<Point> corners = {{lo.x, lo.z}, {hi.x, lo.z}, {hi.x, hi.z}, {lo.x, hi.z}};
+            add(corners, 1.5f);
+            for (Point p : outline(corners, 2.5f).corners) round_monuments.push_back(p);
         }
         const OperationConfig& c = g_operation_config;
         for (int i = 0; i <= 2 * c.blocks_x; ++i)
@@ -128,6 +131,10 @@ struct Streets {
                 Point p{static_cast<float>(g.x), static_cast<float>(g.z)};
                 if (g.occupant == 0 && free(p)) nodes.push_back(p);
             }
+        // A monument takes the lattice points it stands on: the way goes
+        // round its corners instead.
+        for (Point p : round_monuments)
+            if (free(p)) nodes.push_back(p);
     }
 
     bool free(Point p) const {
@@ -150,23 +157,25 @@ struct Streets {
         return true;
     }
 
-    // The first leg from a place inside a margin (pressed against a
-    // facade): there only the wall itself stands in the way.
-    bool clear_from(Point from, Point b) const {
+    // A leg from or to a place inside a margin (the player pressed
+    // against a facade, an Idea wandering close to one): there only the
+    // wall itself stands in the way.
+    bool clear_at_ends(Point a, Point b) const {
         for (size_t i = 0; i < obstacles.size(); ++i)
-            if (crosses(inside(obstacles[i], from) ? walls[i] : obstacles[i], from, b)) return false;
+            if (crosses(inside(obstacles[i], a) || inside(obstacles[i], b) ? walls[i] : obstacles[i], a, b))
+                return false;
         return true;
     }
 
     // The next point to walk to on the shortest way through the lattice.
     Point next_step(Point from, Point to) const {
-        if (clear_from(from, to)) return to;
+        if (clear_at_ends(from, to)) return to;
         size_t n = nodes.size();
         std::vector<float> cost(n, 1e9f);
         std::vector<int> first(n, -1);
         std::vector<bool> done(n, false);
         for (size_t i = 0; i < n; ++i)
-            if (clear_from(from, nodes[i])) {
+            if (clear_at_ends(from, nodes[i])) {
                 cost[i] = distance(from, nodes[i]);
                 first[i] = static_cast<int>(i);
             }
@@ -180,7 +189,7 @@ struct Streets {
             done[static_cast<size_t>(u)] = true;
             Point p = nodes[static_cast<size_t>(u)];
             float c = cost[static_cast<size_t>(u)];
-            if (c + distance(p, to) < best && clear(p, to)) {
+            if (c + distance(p, to) < best && clear_at_ends(p, to)) {
                 best = c + distance(p, to);
                 best_first = first[static_cast<size_t>(u)];
             }
