@@ -121,6 +121,7 @@ struct Pilot : OperationPilot {
     int strikes = 0;
     bool flash_seen = false;
     int shots = 0;
+    int ammunition_seen = -1;  // the counter on the panel at the last pass
     int obliterated = 0;
     int monsters_met = 0;
     int map_looks = 0;
@@ -687,11 +688,8 @@ void fight() {
     else release(kScanDown);
     if (!face({at.x - here().x, at.z - here().z}, 2.0f)) return;
     if (monster_under_the_crosshair()) {
-        if (g_shot.flying == 0) {
-            tap(kScanCtrl, 1);
-            ++p.shots;
-            p.note("amulet thrown");
-        }
+        // Not at one still fading in: the throw would not go.
+        if (g_shot.flying == 0 && m.state == kMonsterChasing) tap(kScanCtrl, 1);
         return;
     }
     tilt_toward(m);
@@ -1004,6 +1002,13 @@ void pilot_pass() {
         p.fight_over = true;
         p.note("struck");
     }
+    // A throw shows as one amulet less on the panel (a pick-up as one
+    // more).
+    if (p.ammunition_seen >= 0 && g_ammunition < p.ammunition_seen) {
+        p.shots += p.ammunition_seen - g_ammunition;
+        p.note("amulet thrown");
+    }
+    p.ammunition_seen = g_ammunition;
     if (near_sound_heard()) {
         p.heard_us = now_us();
         p.note("a monster's near sound");
