@@ -545,8 +545,8 @@ bool watch_for_monsters() {
     return true;
 }
 
-// Round on the spot, looking: true once it has turned a whole turn.
-bool looked_round() {
+// Round on the spot, looking; how far it has turned is kept.
+void look_round() {
     Pilot& p = *g_pilot;
     release(kScanUp);
     release(kScanLeftShift);
@@ -555,7 +555,6 @@ bool looked_round() {
     if (now_us() < p.look_pass_us + 100 * kMs) p.turned += std::fabs(wrap_angle(yaw() - p.look_yaw));
     p.look_yaw = yaw();
     p.look_pass_us = now_us();
-    return p.turned > 2.0f * kPi;
 }
 
 // A look at the map when an Idea has just popped in, or after a look
@@ -589,7 +588,7 @@ void hunt() {
         if (p.has_target && distance(here(), p.target) < 6.0f) p.has_target = false;
         // No plan of the streets yet: the Ideas are looked for round about.
         if (!p.has_target && !p.map.taken) {
-            looked_round();
+            look_round();
             return;
         }
     }
@@ -676,7 +675,7 @@ void fight() {
         return;
     }
     if (slot < 0) {
-        if (p.monster_seen_us == 0) looked_round();
+        if (p.monster_seen_us == 0) look_round();
         else face({p.monster_seen_at.x - here().x, p.monster_seen_at.z - here().z}, 2.0f);
         return;
     }
