@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_drive.h"
 #include "engine/core/rw_clump.h"
 #include "game/career/career_records.h"
 #include "game/shell/play_state.h"
@@ -287,12 +288,12 @@ inline void hand_in_events() {
 
 // ---- vorn's runs ----
 
-// A game folder as setup leaves it: data on D:, sound off, the driver.
-inline void prepare_game_folder(const std::filesystem::path& folder) {
+// A game folder as setup leaves it: data on D:, the sound off or on, the
+// driver.
+inline void prepare_game_folder(const std::filesystem::path& folder, bool sound = false) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "GENSETUP.CFG") << "0\r\nD\r\n0\r\n";
-    std::ofstream(folder / "SNDSETUP.CFG") << std::string(24, '\0');
+    write_default_setup_files(folder.string(), 'D', sound);
     std::filesystem::copy_file(DALVEK_REZ8_DRIVER, folder / "REZ8DDOS.rwd");
 }
 

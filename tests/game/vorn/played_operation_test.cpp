@@ -1,20 +1,27 @@
 // A whole operation won by play, without cheats, on the demo drive as it
 // ships: a new surgeon registers, picks the first patient and operates as
-// a person can. The pilot walks by keys and the mouse; it learns where
-// things are only as a player does: from the map (Tab, a scan charge a
-// look: the wandering Ideas and the doors whose rooms wait for Ideas, read
-// while the map is up), from what lies in plain sight (an Idea or a
-// monster in the street with no building between, the floor and the
-// stands of the room it stands in), from the proximity bars (F8, a scan
-// charge), the panels and the message line, and from its own place and
-// heading. It drags doors open, walks through doorways, solves each
-// puzzle from the screen alone (puzzle_eye.h), looks for an empty stand
-// room by room and clicks it, and throws the amulet at a monster that
-// comes for it. It never reads an Idea's apartment, room or solution.
+// a person can. The pilot walks by keys and the mouse and senses only what
+// a player does:
+// - the view: a wandering Idea or a monster only where the view shows it
+//   (its pixel in the view, no wall in front of it), the floor and the
+//   stands of the room it stands in, what lies under the pointer;
+// - the monster's near sound, heard as its effect starts (the sound runs
+//   on a card that plays into nothing): then it turns to look;
+// - the map (Tab, a scan charge a look), read as it draws: the street
+//   plan from the first look on, the Ideas' and the monsters' dots, and
+//   the marks of rooms waiting for an Idea only at a map detail that
+//   draws them;
+// - the proximity bars (F8, a scan charge), the panels and the message
+//   line, and its own place and heading.
+// It drags doors open, walks through doorways, solves each puzzle from
+// the screen alone (puzzle_eye.h), looks for an empty stand room by room
+// and clicks it, and throws the amulet at a monster that comes near. It
+// never reads an Idea's apartment, room or solution.
 //
 // Its input is kept as a script; vorn replayed on that script shows the
 // same frames. One epoch (one city) by default; DALVEK_PLAYED_EPOCHS=n
-// plays n epochs (scripts/test plays five in the optimised build).
+// plays n epochs (scripts/test plays ten in the optimised build). One
+// more run plays the first patient with monsters coming often.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_drive.h"
+#include "demo/demo_patients.h"
 #include "engine/core/rw_pick.h"
 #include "engine/core/rw_polygon.h"
 #include "game/career/career_records.h"
@@ -31,8 +40,10 @@
 #include "game/screen/palettes.h"
 #include "game/screen/tick.h"
 #include "game/screen/video_modes.h"
+#include "game/shell/archives.h"
 #include "game/shell/idea_records.h"
 #include "game/shell/operation_config.h"
+#include "game/shell/sound.h"
 #include "game/vorn/play_cycle.h"
 #include "game/world/ideas/inventory.h"
 #include "game/world/monsters/monsters.h"
@@ -40,6 +51,7 @@
 #include "game/world/play/frame_loop.h"
 #include "game/world/play/laboratory.h"
 #include "game/world/play/map_screen.h"
+#include "kits/sound/sound_kit.h"
 #include "platform/vga_screen.h"
 #include "tests/game/vorn/operation_pilot.h"
 #include "tests/game/vorn/puzzle_eye.h"
@@ -92,6 +104,14 @@ struct MarkedDoor {
     int waiting;  // its marks of rooms waiting for an Idea
 };
 
+// What the last look at the map showed, as the map draws it.
+struct MapLook {
+    bool taken = false;
+    std::vector<MarkedDoor> doors;
+    std::vector<Point> ideas;     // the wandering Ideas' dots
+    std::vector<Point> monsters;  // the monsters' dots
+};
+
 struct Pilot : OperationPilot {
     Phase phase = Phase::kTitle;
     Phase resume_phase = Phase::kHunting;  // where a fight goes back to
@@ -101,32 +121,43 @@ struct Pilot : OperationPilot {
     int strikes = 0;
     bool flash_seen = false;
     int shots = 0;
+    int ammunition_seen = -1;  // the counter on the panel at the last pass
+    int obliterated = 0;
+    int monsters_met = 0;
     int map_looks = 0;
     uint64_t city_entered_us = 0, operation_ended_us = 0;
-    // What the last look at the map showed.
-    bool map_seen = false;
-    std::vector<MarkedDoor> doors;
-    std::vector<Point> agents_seen;
-    uint64_t map_seen_us = 0;
+    MapLook map;
+    uint64_t map_up_us = 0;
+    float turned = 0.0f;  // how far it has looked round, radians
+    float look_yaw = 0.0f;
+    uint64_t look_pass_us = 0;
     bool has_target = false;
     Point target{};
     int patrol = 0;
     std::string last_info;
     bool idea_popped = false;
     uint64_t popped_us = 0;
-    // The Idea being brought home: the doors still possible for it.
+    // The Idea being brought home, and the marked doors ruled out for it
+    // (by the bars, or searched).
     int idea = -1;
-    std::vector<int> candidates;  // indexes into doors
-    int door_now = -1;
+    std::vector<const ApartmentRecord*> ruled_out;
+    const ApartmentRecord* door_apartment = nullptr;
     Point read_at{};  // where the bars were last read
     int room_walk_from = -1, room_walk_to_room = -1;  // the way between rooms being walked
     uint64_t room_walk_since_us = 0;
     uint64_t reading_since_us = 0;
     DoorPlace door;
     int entry_room = -1;
+    uint64_t way_out_since_us = 0;  // in the entrance room on the way out
     std::vector<int> rooms_done;
     int search_room = -1;
-    int fight_slot = -1;
+    // The monsters as sensed: the near sound (its voice playing at the
+    // last pass, when last heard), and where the one fought was seen last.
+    bool near_sound_on = false;
+    uint64_t heard_us = 0;
+    Point monster_seen_at{};
+    uint64_t monster_seen_us = 0;
+    bool fight_over = false;
     int down_key = kScanDown;
     bool tilt_tried = false, tilt_was_down = false;
     float pitch_before = 0.0f;
@@ -144,13 +175,15 @@ void enter(Phase next) {
     g_pilot->phase = next;
 }
 
-// No nearer to the goal for 4 s (furniture, a kerb, a corner): a step
-// back and a longer one aside, the side alternating, longer each time.
-// True while it does that.
+// No nearer to the goal for 4 s (furniture, a kerb, a corner; in the
+// city a crawl along a facade counts as none): a step back and a longer
+// one aside, the side alternating, longer each time. True while it does
+// that.
 bool no_progress(Point goal) {
     Pilot& p = *g_pilot;
     float d = distance(here(), goal);
-    if (p.progress_since_us == 0 || d < p.best_distance - 0.3f || distance(goal, p.progress_goal) > 0.5f) {
+    const float nearer = g_game_mode == kGameModeCity ? 1.5f : 0.3f;
+    if (p.progress_since_us == 0 || d < p.best_distance - nearer || distance(goal, p.progress_goal) > 0.5f) {
         p.best_distance = d;
         p.progress_goal = goal;
         p.progress_since_us = now_us();
@@ -175,41 +208,66 @@ bool no_progress(Point goal) {
     return true;
 }
 
-// ---- what the player knows ----
+// ---- what the player senses ----
 
-// While the map is up: the dots of the wandering Ideas and the doors that
-// carry a mark of a room still waiting for its Idea.
-void read_the_map() {
-    Pilot& p = *g_pilot;
-    p.agents_seen.clear();
-    for (const IdeaAgent& a : g_idea_agents)
-        if (a.state == kAgentWandering) p.agents_seen.push_back({a.position[0], a.position[2]});
-    std::vector<MarkedDoor> doors;
-    for (auto& row : g_city->quarters)
-        for (const QuarterRecord* q : row)
-            for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
-                for (const ApartmentRecord* a : b->apartments) {
-                    if (a == nullptr) continue;
-                    int waiting = 0;
-                    for (int j = 0; j < a->room_count && j < kApartmentRooms; ++j)
-                        waiting += a->room_idea[j] >= 0 && a->exhibit_state[j] != a->room_idea[j];
-                    if (waiting > 0) doors.push_back({a, door_of(a), waiting});
-                }
-    p.doors = doors;
-    p.map_seen = true;
-    p.map_seen_us = now_us();
+RwV3d minus(RwV3d a, RwV3d b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+float triple(RwV3d a, RwV3d b, RwV3d c) {
+    return a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
 }
 
-// A wandering Idea in plain sight: near, and no building between.
+// The view's pixel where a point of the world shows; false behind the eye
+// or outside the view. A pixel's ray runs from the eye along
+// d0 + x dx + y dy (the rays of three corners give them), so the point is
+// solved for in those terms.
+bool pixel_of(RwV3d point, int* x, int* y) {
+    Camera* camera = g_main_camera;
+    int32_t vx = 0, vy = 0, w = 0, h = 0;
+    RwGetCameraViewport(camera, &vx, &vy, &w, &h);
+    if (w < 2 || h < 2) return false;
+    RwV3d eye_at{}, d0{}, right{}, down{};
+    RwGetCameraPixelRay(camera, 0, 0, &eye_at, &d0);
+    RwGetCameraPixelRay(camera, w - 1, 0, &eye_at, &right);
+    RwGetCameraPixelRay(camera, 0, h - 1, &eye_at, &down);
+    RwV3d dx = minus(right, d0), dy = minus(down, d0);
+    dx = {dx.x / (w - 1), dx.y / (w - 1), dx.z / (w - 1)};
+    dy = {dy.x / (h - 1), dy.y / (h - 1), dy.z / (h - 1)};
+    RwV3d v = minus(point, eye_at);
+    // v = t d0 + (t x) dx + (t y) dy.
+    float det = triple(d0, dx, dy);
+    if (det == 0.0f) return false;
+    float t = triple(v, dx, dy) / det;
+    if (t <= 0.0f) return false;
+    *x = static_cast<int>(std::lround(triple(d0, v, dy) / det / t));
+    *y = static_cast<int>(std::lround(triple(d0, dx, v) / det / t));
+    return *x >= 0 && *y >= 0 && *x < w && *y < h;
+}
+
+// Whether the view shows the clump with the tag at the point: a pick at
+// its pixel, or at one a little round it, meets that clump first.
+bool sees(RwV3d point, int32_t tag) {
+    int x = 0, y = 0;
+    if (!pixel_of(point, &x, &y)) return false;
+    const int around[5][2] = {{0, 0}, {-3, 0}, {3, 0}, {0, -3}, {0, 3}};
+    for (const auto& d : around) {
+        PickRecord hit{};
+        if (RwPickInScene(g_current_scene, x + d[0], y + d[1], g_main_camera, &hit) && hit.found == 1 &&
+            hit.clump != nullptr && RwGetClumpTag(hit.clump) == tag)
+            return true;
+    }
+    return false;
+}
+
+// The nearest wandering Idea the view shows.
 bool idea_in_sight(Point* where) {
-    float best = 45.0f;
+    float best = 1e9f;
     bool seen = false;
-    for (const IdeaAgent& a : g_idea_agents) {
-        if (a.state != kAgentWandering) continue;
+    for (int s = 0; s < kIdeaAgentSlots; ++s) {
+        const IdeaAgent& a = g_idea_agents[s];
+        if (a.state != kAgentWandering || !sees({a.position[0], a.position[1], a.position[2]}, kAgentTagBase + s))
+            continue;
         Point at{a.position[0], a.position[2]};
-        float d = distance(here(), at);
-        if (d < best && g_pilot->streets.clear(here(), at)) {
-            best = d;
+        if (distance(here(), at) < best) {
+            best = distance(here(), at);
             *where = at;
             seen = true;
         }
@@ -217,17 +275,60 @@ bool idea_in_sight(Point* where) {
     return seen;
 }
 
-// A monster coming for the player, in sight or near enough to be heard
-// (its sound comes at 20 units): its slot, or -1.
+// The nearest monster the view shows, fading in or chasing: its slot, or
+// -1.
 int monster_in_sight() {
+    int slot = -1;
+    float best = 1e9f;
     for (int s = 0; s < kMonsterKinds; ++s) {
         const Monster& m = g_monsters[s];
-        if (m.state != kMonsterChasing) continue;
-        Point at{m.position[0], m.position[2]};
-        float d = distance(here(), at);
-        if (d <= 20.0f || (d < 22.0f && g_pilot->streets.clear(here(), at))) return s;
+        if (m.state != kMonsterChasing && m.state != kMonsterAppearing) continue;
+        if (!sees({m.position[0], m.position[1] + 0.5f * m.size[1], m.position[2]}, kMonsterTag + s)) continue;
+        float d = distance(here(), {m.position[0], m.position[2]});
+        if (d < best) {
+            best = d;
+            slot = s;
+        }
     }
-    return -1;
+    return slot;
+}
+
+// The monster's near sound heard this pass: its effect started on its
+// voice (the effects' voices follow the music's).
+bool near_sound_heard() {
+    Pilot& p = *g_pilot;
+    int voice = snd_voice_count() - kEffectCount + kEffectMonsterNear;
+    bool on = voice >= 0 && snd_voice_playing(voice) == 1;
+    bool heard = on && !p.near_sound_on;
+    p.near_sound_on = on;
+    return heard;
+}
+
+// While the map is up, what it draws: the street plan (taken in at the
+// first look), the dots of the wandering Ideas and of the monsters, and,
+// at a map detail that draws them, the doors that carry a mark of a room
+// still waiting for its Idea.
+void read_the_map() {
+    Pilot& p = *g_pilot;
+    if (!p.map.taken) p.streets.make();
+    MapLook look;
+    look.taken = true;
+    for (const IdeaAgent& a : g_idea_agents)
+        if (a.state == kAgentWandering || a.state == kAgentAppearing) look.ideas.push_back({a.position[0], a.position[2]});
+    for (const Monster& m : g_monsters)
+        if (m.state == kMonsterAppearing || m.state == kMonsterChasing) look.monsters.push_back({m.position[0], m.position[2]});
+    const bool marks_drawn = g_operation_config.map_detail <= 1;
+    for (auto& row : g_city->quarters)
+        for (const QuarterRecord* q : row)
+            for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+                for (const ApartmentRecord* a : b->apartments) {
+                    if (a == nullptr || !marks_drawn) continue;
+                    int waiting = 0;
+                    for (int j = 0; j < a->room_count && j < kApartmentRooms; ++j)
+                        waiting += a->room_idea[j] >= 0 && a->exhibit_state[j] != a->room_idea[j];
+                    if (waiting > 0) look.doors.push_back({a, door_of(a), waiting});
+                }
+    p.map = look;
 }
 
 // The proximity bars of an inventory slot as the panel shows them.
@@ -294,9 +395,12 @@ void start_the_map_look() {
     release_all();
     tap(kScanTab, 1);
     g_pilot->map_looks++;
+    enter(Phase::kLookingAtTheMap);
 }
 
-// Tab, a look, Tab: true when the map is closed again.
+// Tab, a look, Tab: true when the map is closed again. The map is read
+// just before it closes, when its dots have blinked in (every half
+// second).
 bool map_look_done() {
     Pilot& p = *g_pilot;
     if (p.map_step == 0) {
@@ -304,17 +408,34 @@ bool map_look_done() {
             if (in_phase_ms() > 3000) fail("the map did not open");
             return false;
         }
-        read_the_map();
-        capture();
+        p.map_up_us = now_us();
         schedule("at 600 tap TAB\n");
         p.map_step = 1;
         return false;
     }
-    return g_game_mode != kGameModeMapScreen && in_phase_ms() > 800;
+    if (p.map_step == 1 && now_us() >= p.map_up_us + 520 * kMs) {
+        if (g_game_mode != kGameModeMapScreen) fail("the map closed before it was read");
+        read_the_map();
+        capture();
+        p.map_step = 2;
+        return false;
+    }
+    return p.map_step == 2 && g_game_mode != kGameModeMapScreen && in_phase_ms() > 800;
 }
 
-// The Idea to bring home next (solved, carried) and the doors it may
-// belong to; false when none is carried.
+// The marked doors still possible for the Idea being brought home:
+// indexes into the map's doors.
+std::vector<size_t> candidates() {
+    Pilot& p = *g_pilot;
+    std::vector<size_t> left;
+    for (size_t i = 0; i < p.map.doors.size(); ++i)
+        if (std::find(p.ruled_out.begin(), p.ruled_out.end(), p.map.doors[i].apartment) == p.ruled_out.end())
+            left.push_back(i);
+    return left;
+}
+
+// The Idea to bring home next (solved, carried); false when none is
+// carried.
 bool choose_the_idea_to_bring() {
     Pilot& p = *g_pilot;
     for (int s = 0; s < kInventorySlots; ++s) {
@@ -322,8 +443,7 @@ bool choose_the_idea_to_bring() {
         if (idea < 0 || !g_ideas[idea].solved) continue;
         if (p.idea != idea) {
             p.idea = idea;
-            p.candidates.clear();
-            for (size_t i = 0; i < p.doors.size(); ++i) p.candidates.push_back(static_cast<int>(i));
+            p.ruled_out.clear();
         }
         // Selected, so that the stand takes it and the bars are its own.
         if (g_selected_slot != s) {
@@ -338,50 +458,43 @@ bool choose_the_idea_to_bring() {
 void head_for_the_nearest_candidate() {
     Pilot& p = *g_pilot;
     float best = 1e9f;
-    p.door_now = -1;
-    for (int c : p.candidates) {
-        float d = distance(here(), door_point(p.doors[static_cast<size_t>(c)]));
+    const MarkedDoor* chosen = nullptr;
+    std::vector<size_t> left = candidates();
+    for (size_t c : left) {
+        float d = distance(here(), door_point(p.map.doors[c]));
         if (d < best) {
             best = d;
-            p.door_now = c;
+            chosen = &p.map.doors[c];
         }
     }
-    if (p.door_now < 0) fail("no door left for Idea " + std::to_string(p.idea));
-    p.door = p.doors[static_cast<size_t>(p.door_now)].place;
-    p.note("to the door of building side " + std::to_string(p.door.side) + " (" + std::to_string(p.candidates.size()) +
+    if (chosen == nullptr) fail("no door left for Idea " + std::to_string(p.idea));
+    p.door_apartment = chosen->apartment;
+    p.door = chosen->place;
+    p.note("to the door of building side " + std::to_string(p.door.side) + " (" + std::to_string(left.size()) +
            " possible)");
     enter(Phase::kToTheDoor);
 }
 
-// The doors whose distance fits the selected Idea's bars stay; then on to
-// the nearest of them.
+// The doors whose distance does not fit the selected Idea's bars are
+// ruled out (unless none fits); then on to the nearest left.
 void read_the_bars() {
     Pilot& p = *g_pilot;
     int bars = bars_of_slot(g_selected_slot);
-    std::vector<int> left;
-    for (int c : p.candidates)
-        if (bars_fit(bars, distance(here(), door_point(p.doors[static_cast<size_t>(c)])))) left.push_back(c);
-    p.note(std::to_string(bars) + " bars: " + std::to_string(left.size()) + " of " + std::to_string(p.candidates.size()) +
-           " doors fit");
-    if (!left.empty()) p.candidates = left;
+    std::vector<size_t> all = candidates(), misfits;
+    for (size_t c : all)
+        if (!bars_fit(bars, distance(here(), door_point(p.map.doors[c])))) misfits.push_back(c);
+    p.note(std::to_string(bars) + " bars: " + std::to_string(all.size() - misfits.size()) + " of " +
+           std::to_string(all.size()) + " doors fit");
+    if (misfits.size() < all.size())
+        for (size_t c : misfits) p.ruled_out.push_back(p.map.doors[c].apartment);
     p.read_at = here();
     head_for_the_nearest_candidate();
-}
-
-// A monster about (coming into being, or chasing) within the distance:
-// the puzzle waits, as the monster would be upon a player standing still.
-bool monster_about(float within) {
-    for (const Monster& m : g_monsters)
-        if ((m.state == kMonsterChasing || m.state == kMonsterAppearing) &&
-            distance(here(), {m.position[0], m.position[2]}) < within)
-            return true;
-    return false;
 }
 
 void solve_or_bring() {
     Pilot& p = *g_pilot;
     int unsolved = carried_unsolved();
-    if (unsolved >= 0 && !monster_about(40.0f)) {
+    if (unsolved >= 0) {
         if (g_selected_slot != unsolved) {
             tap(kScanF6, 1);
             return;
@@ -394,12 +507,11 @@ void solve_or_bring() {
         return;
     }
     if (!choose_the_idea_to_bring()) return;
-    if (!p.map_seen) {
+    if (!p.map.taken) {
         start_the_map_look();
-        enter(Phase::kLookingAtTheMap);
         return;
     }
-    if (p.candidates.size() > 1 && g_scan_charges > 0) {
+    if (candidates().size() > 1 && g_scan_charges > 0) {
         release_all();
         enter(Phase::kReadingTheBars);
         return;
@@ -407,22 +519,58 @@ void solve_or_bring() {
     head_for_the_nearest_candidate();
 }
 
+// The distance at which a monster seen is met with the amulet; as far as
+// its near sound carries.
+constexpr float kMonsterNear = 20.0f;
+
+Point monster_place(int slot) { return {g_monsters[slot].position[0], g_monsters[slot].position[2]}; }
+
+// A monster to face: one the view shows near, or one just heard (the pilot
+// turns to look for it). True when the fight begins.
 bool watch_for_monsters() {
     Pilot& p = *g_pilot;
+    if (g_ammunition <= 0) return false;
     int slot = monster_in_sight();
-    if (slot < 0 || g_ammunition <= 0) return false;
-    p.fight_slot = slot;
+    bool near = slot >= 0 && distance(here(), monster_place(slot)) < kMonsterNear;
+    bool heard = p.heard_us != 0 && now_us() < p.heard_us + 2000 * kMs;
+    if (!near && !heard) return false;
+    p.heard_us = 0;
+    p.monster_seen_us = 0;
+    p.fight_over = false;
     p.resume_phase = p.phase;
+    ++p.monsters_met;
     release_all();
-    p.note("a monster comes: the amulet");
+    p.note(near ? "a monster comes: the amulet" : "a monster heard: a look round");
     enter(Phase::kFighting);
     return true;
+}
+
+// Round on the spot, looking; how far it has turned is kept.
+void look_round() {
+    Pilot& p = *g_pilot;
+    release(kScanUp);
+    release(kScanLeftShift);
+    press(kScanLeft);
+    // Counted from the heading of the pass before, while it goes on.
+    if (now_us() < p.look_pass_us + 100 * kMs) p.turned += std::fabs(wrap_angle(yaw() - p.look_yaw));
+    p.look_yaw = yaw();
+    p.look_pass_us = now_us();
+}
+
+// A look at the map when an Idea has just popped in, or after a look
+// round before the first; one charge is kept for the bars while doors
+// are many.
+bool map_look_worth() {
+    Pilot& p = *g_pilot;
+    int keep = p.map.doors.size() > 1 || !p.map.taken ? 1 : 0;
+    bool worth = (p.idea_popped && now_us() > p.popped_us + 1500 * kMs) || (!p.map.taken && p.turned > 2.0f * kPi);
+    return worth && g_scan_charges > keep;
 }
 
 void hunt() {
     Pilot& p = *g_pilot;
     if (watch_for_monsters()) return;
-    if (selected_idea() >= 0 && ((carried_unsolved() >= 0 && !monster_about(40.0f)) || choose_the_idea_to_bring())) {
+    if (selected_idea() >= 0 && (carried_unsolved() >= 0 || choose_the_idea_to_bring())) {
         solve_or_bring();
         return;
     }
@@ -430,18 +578,19 @@ void hunt() {
     if (idea_in_sight(&seen)) {
         p.has_target = true;
         p.target = seen;
+        p.turned = 0.0f;
     } else {
-        // A look at the map when an Idea has just popped in, or before the
-        // first one; one charge is kept for the bars while doors are many.
-        int keep = p.doors.size() > 1 || !p.map_seen ? 1 : 0;
-        bool worth = (p.idea_popped && now_us() > p.popped_us + 1500 * kMs) || (!p.map_seen && in_phase_ms() > 20000);
-        if (worth && g_scan_charges > keep) {
+        if (map_look_worth()) {
             p.idea_popped = false;
             start_the_map_look();
-            enter(Phase::kLookingAtTheMap);
             return;
         }
         if (p.has_target && distance(here(), p.target) < 6.0f) p.has_target = false;
+        // No plan of the streets yet: the Ideas are looked for round about.
+        if (!p.has_target && !p.map.taken) {
+            look_round();
+            return;
+        }
     }
     Point to = p.has_target ? p.target : patrol_point();
     if (!p.has_target && distance(here(), to) < 4.0f) ++p.patrol;
@@ -449,53 +598,23 @@ void hunt() {
     walk_to(p.streets.next_step(here(), to), 0.5f, true);
 }
 
-void fight() {
+void end_the_fight(const std::string& why) {
     Pilot& p = *g_pilot;
-    const Monster& m = g_monsters[p.fight_slot];
-    if (m.state != kMonsterChasing || in_phase_ms() > 20000) {
-        release_all();
-        if (g_weapon_mode) tap(kScanF7, 1);
-        if (g_tilt != 0.0f) tap(kScanR, 80);
-        p.note(m.state == kMonsterChasing ? "gave up the fight" : "the monster is gone");
-        Phase back = p.resume_phase;
-        enter(back == Phase::kFighting ? Phase::kHunting : back);
-        return;
-    }
-    if (!g_weapon_mode) {
-        release_all();
-        tap(kScanF7, 1);
-        return;
-    }
-    Point at{m.position[0], m.position[2]};
-    // Backing away keeps it far enough to be aimed at over the view's
-    // small tilt.
-    if (distance(here(), at) < 10.0f) press(kScanDown);
-    else release(kScanDown);
-    if (!face({at.x - here().x, at.z - here().z}, 2.0f)) return;
-    // Under the crosshair (where the throw looks): thrown. Else the view
-    // is tilted toward it.
-    Camera* camera = g_main_camera;
-    int32_t vx = 0, vy = 0, w = 0, h = 0;
-    RwGetCameraViewport(camera, &vx, &vy, &w, &h);
-    bool on_it = false;
-    const int probes[5][2] = {{w / 2 - 1, h / 2}, {w / 2, h / 2 - 3}, {w / 2, h / 2}, {w / 2, h / 2 + 3}, {w / 2 + 1, h / 2}};
-    for (const auto& probe : probes) {
-        PickRecord hit{};
-        on_it = on_it || (RwPickInScene(g_current_scene, probe[0], probe[1], camera, &hit) && hit.found == 1 &&
-                          monster_slot_of(RwGetClumpTag(hit.clump)) >= 0);
-    }
-    if (on_it) {
-        if (g_shot.flying == 0) {
-            tap(kScanCtrl, 1);
-            ++p.shots;
-            p.note("amulet thrown");
-        }
-        return;
-    }
-    // The pitch wanted and the pitch now; which of Alt with up or down
-    // pitches down is learnt from the first try.
+    release_all();
+    if (g_weapon_mode) tap(kScanF7, 1);
+    if (g_tilt != 0.0f) tap(kScanR, 80);
+    p.note(why);
+    Phase back = p.resume_phase;
+    enter(back == Phase::kFighting ? Phase::kHunting : back);
+}
+
+// The pitch wanted toward the monster and the pitch now: Alt with up or
+// down tilts the view (which of them pitches down is learnt from the
+// first try).
+void tilt_toward(const Monster& m) {
+    Pilot& p = *g_pilot;
     float dy = (m.position[1] + 0.7f * m.size[1]) - eye().y;
-    float want = std::atan2(dy, distance(here(), at));
+    float want = std::atan2(dy, distance(here(), {m.position[0], m.position[2]}));
     RwV3d look;
     RwGetCameraLookAt(g_main_camera, &look);
     float pitch = std::asin(std::max(-1.0f, std::min(1.0f, look.y)));
@@ -512,6 +631,67 @@ void fight() {
     p.events.push_back({now_us() + 10 * kMs, ScriptEvent::kPress, key, 0, 0, 0.0f, 0.0f});
     p.events.push_back({now_us() + 60 * kMs, ScriptEvent::kRelease, key, 0, 0, 0.0f, 0.0f});
     p.events.push_back({now_us() + 70 * kMs, ScriptEvent::kRelease, kScanAlt, 0, 0, 0.0f, 0.0f});
+}
+
+// Under the crosshair (where the throw looks): one of the pointer's five
+// probes at the view's middle meets a monster.
+bool monster_under_the_crosshair() {
+    int32_t vx = 0, vy = 0, w = 0, h = 0;
+    RwGetCameraViewport(g_main_camera, &vx, &vy, &w, &h);
+    const int probes[5][2] = {{w / 2 - 1, h / 2}, {w / 2, h / 2 - 3}, {w / 2, h / 2}, {w / 2, h / 2 + 3}, {w / 2 + 1, h / 2}};
+    for (const auto& probe : probes) {
+        PickRecord hit{};
+        if (RwPickInScene(g_current_scene, probe[0], probe[1], g_main_camera, &hit) && hit.found == 1 &&
+            monster_slot_of(RwGetClumpTag(hit.clump)) >= 0)
+            return true;
+    }
+    return false;
+}
+
+// The amulet ready, the monster faced while the view shows it (looked for
+// where it was last seen, or round about, while not), the view tilted
+// toward it and the amulet thrown once it is under the crosshair. Over
+// when the message line tells it was obliterated, when it struck, or
+// when it has not been seen for a while.
+void fight() {
+    Pilot& p = *g_pilot;
+    int slot = monster_in_sight();
+    if (slot >= 0) {
+        p.monster_seen_at = monster_place(slot);
+        p.monster_seen_us = now_us();
+    }
+    if (p.fight_over) {
+        end_the_fight("the monster is gone");
+        return;
+    }
+    uint64_t unseen_since_us = p.monster_seen_us != 0 ? p.monster_seen_us : p.phase_started_us;
+    if (now_us() > unseen_since_us + 6000 * kMs || in_phase_ms() > 30000) {
+        end_the_fight(p.monster_seen_us != 0 ? "lost sight of the monster" : "no monster in sight");
+        return;
+    }
+    if (!g_weapon_mode) {
+        release_all();
+        tap(kScanF7, 1);
+        return;
+    }
+    if (slot < 0) {
+        if (p.monster_seen_us == 0) look_round();
+        else face({p.monster_seen_at.x - here().x, p.monster_seen_at.z - here().z}, 2.0f);
+        return;
+    }
+    const Monster& m = g_monsters[slot];
+    Point at = monster_place(slot);
+    // Backing away keeps it far enough to be aimed at over the view's
+    // small tilt.
+    if (distance(here(), at) < 10.0f) press(kScanDown);
+    else release(kScanDown);
+    if (!face({at.x - here().x, at.z - here().z}, 2.0f)) return;
+    if (monster_under_the_crosshair()) {
+        // Not at one still fading in: the throw would not go.
+        if (g_shot.flying == 0 && m.state == kMonsterChasing) tap(kScanCtrl, 1);
+        return;
+    }
+    tilt_toward(m);
 }
 
 // ---- the apartment ----
@@ -540,11 +720,28 @@ struct RoomFloor {
     int room = -1;
     float x0 = 0.0f, z0 = 0.0f;
     int w = 0, h = 0;
-    std::vector<uint8_t> free;  // with the margin kept from furniture and walls
+    std::vector<uint8_t> floor;  // the floor first below
+    int margin = 0;              // cells kept from furniture and walls
+    std::vector<uint8_t> free;   // with the margin kept
     bool at(int i, int j) const { return i >= 0 && j >= 0 && i < w && j < h && free[static_cast<size_t>(j * w + i)]; }
 };
 constexpr float kCell = 0.2f;
 RoomFloor g_floor;
+
+void keep_margin(RoomFloor& f, int cells) {
+    f.margin = cells;
+    f.free.assign(f.floor.size(), 0);
+    for (int j = 0; j < f.h; ++j)
+        for (int i = 0; i < f.w; ++i) {
+            bool ok = true;
+            for (int dj = -cells; dj <= cells && ok; ++dj)
+                for (int di = -cells; di <= cells && ok; ++di) {
+                    int x = i + di, z = j + dj;
+                    ok = x >= 0 && z >= 0 && x < f.w && z < f.h && f.floor[static_cast<size_t>(z * f.w + x)];
+                }
+            f.free[static_cast<size_t>(j * f.w + i)] = ok;
+        }
+}
 
 void look_at_the_floor() {
     ApartmentRecord* a = g_current_apartment;
@@ -555,7 +752,7 @@ void look_at_the_floor() {
     f.z0 = a->room_min_z[r];
     f.w = static_cast<int>((a->room_max_x[r] - f.x0) / kCell) + 1;
     f.h = static_cast<int>((a->room_max_z[r] - f.z0) / kCell) + 1;
-    std::vector<uint8_t> floor(static_cast<size_t>(f.w * f.h), 0);
+    f.floor.assign(static_cast<size_t>(f.w * f.h), 0);
     Camera* camera = RwCreateCamera(8, 8, nullptr);
     RwSetCameraViewport(camera, 0, 0, 8, 8);
     RwSetCameraViewWindow(camera, 0.05f, 0.05f);
@@ -564,23 +761,12 @@ void look_at_the_floor() {
         for (int i = 0; i < f.w; ++i) {
             RwSetCameraPosition(camera, f.x0 + (i + 0.5f) * kCell, 3.0f, f.z0 + (j + 0.5f) * kCell);
             PickRecord hit{};
-            floor[static_cast<size_t>(j * f.w + i)] = RwPickInScene(a->room_scenes[r], 4, 4, camera, &hit) &&
-                                                       hit.found == 1 && hit.polygon != nullptr &&
-                                                       RwGetPolygonTag(hit.polygon) == kWalkableTag;
+            f.floor[static_cast<size_t>(j * f.w + i)] = RwPickInScene(a->room_scenes[r], 4, 4, camera, &hit) &&
+                                                         hit.found == 1 && hit.polygon != nullptr &&
+                                                         RwGetPolygonTag(hit.polygon) == kWalkableTag;
         }
     RwDestroyCamera(camera);
-    // A margin of two cells round everything that is not floor.
-    f.free.assign(floor.size(), 0);
-    for (int j = 0; j < f.h; ++j)
-        for (int i = 0; i < f.w; ++i) {
-            bool ok = true;
-            for (int dj = -2; dj <= 2 && ok; ++dj)
-                for (int di = -2; di <= 2 && ok; ++di) {
-                    int x = i + di, z = j + dj;
-                    ok = x >= 0 && z >= 0 && x < f.w && z < f.h && floor[static_cast<size_t>(z * f.w + x)];
-                }
-            f.free[static_cast<size_t>(j * f.w + i)] = ok;
-        }
+    keep_margin(f, 2);
     g_floor = f;
     g_pilot->note("room " + std::to_string(r) + ": " + std::to_string(std::count(f.free.begin(), f.free.end(), 1)) +
                   " of " + std::to_string(f.free.size()) + " floor cells free");
@@ -601,31 +787,35 @@ bool line_free(Point a, Point b) {
     return true;
 }
 
-// Walking to a point of the current room round its furniture: the way
-// over the free floor, and the farthest point of it in a straight line
-// walked to; true when there.
-bool room_walk_to(Point goal, float near) {
-    if (g_floor.room != g_current_room) look_at_the_floor();
+using Cell = std::pair<int, int>;
+
+Cell cell_of(Point p) {
+    return {static_cast<int>((p.x - g_floor.x0) / kCell), static_cast<int>((p.z - g_floor.z0) / kCell)};
+}
+
+Point middle_of(Cell c) { return {g_floor.x0 + (c.first + 0.5f) * kCell, g_floor.z0 + (c.second + 0.5f) * kCell}; }
+
+// The free cell nearest to a cell.
+Cell nearest_free(Cell c) {
     const RoomFloor& f = g_floor;
-    Point at = here();
-    if (distance(at, goal) <= near || line_free(at, goal) || distance(at, goal) < 1.0f) return walk_to(goal, near, false);
-    auto cell_of = [&f](Point p) { return std::make_pair(static_cast<int>((p.x - f.x0) / kCell), static_cast<int>((p.z - f.z0) / kCell)); };
-    // The free cells nearest to both ends.
-    auto nearest_free = [&f](std::pair<int, int> c) {
-        std::pair<int, int> best = c;
-        int best_d = 1 << 30;
-        for (int j = 0; j < f.h; ++j)
-            for (int i = 0; i < f.w; ++i)
-                if (f.at(i, j)) {
-                    int d = (i - c.first) * (i - c.first) + (j - c.second) * (j - c.second);
-                    if (d < best_d) {
-                        best_d = d;
-                        best = {i, j};
-                    }
+    Cell best = c;
+    int best_d = 1 << 30;
+    for (int j = 0; j < f.h; ++j)
+        for (int i = 0; i < f.w; ++i)
+            if (f.at(i, j)) {
+                int d = (i - c.first) * (i - c.first) + (j - c.second) * (j - c.second);
+                if (d < best_d) {
+                    best_d = d;
+                    best = {i, j};
                 }
-        return best;
-    };
-    std::pair<int, int> from = nearest_free(cell_of(at)), to = nearest_free(cell_of(goal));
+            }
+    return best;
+}
+
+// The way over the free floor between two free cells, from the end back
+// to the start; empty when there is none.
+std::vector<Point> way_over_the_floor(Cell from, Cell to) {
+    const RoomFloor& f = g_floor;
     std::vector<int> previous(static_cast<size_t>(f.w * f.h), -1);
     std::vector<int> queue = {from.second * f.w + from.first};
     previous[static_cast<size_t>(queue[0])] = queue[0];
@@ -640,12 +830,41 @@ bool room_walk_to(Point goal, float near) {
                 }
             }
     }
-    int target = to.second * f.w + to.first;
-    if (previous[static_cast<size_t>(target)] < 0) return walk_to(goal, near, false);
     std::vector<Point> way;
+    int target = to.second * f.w + to.first;
+    if (previous[static_cast<size_t>(target)] < 0) return way;
     for (int c = target;; c = previous[static_cast<size_t>(c)]) {
-        way.push_back({f.x0 + (c % f.w + 0.5f) * kCell, f.z0 + (c / f.w + 0.5f) * kCell});
+        way.push_back(middle_of({c % f.w, c / f.w}));
         if (c == previous[static_cast<size_t>(c)]) break;
+    }
+    return way;
+}
+
+// Walking to a point of the current room round its furniture: the way
+// over the free floor, and the farthest point of it in a straight line
+// walked to; true when there. Where the margin kept from the furniture
+// closes every way (the player passes low furniture closer than that),
+// a narrower one is kept.
+bool room_walk_to(Point goal, float near) {
+    if (g_floor.room != g_current_room) look_at_the_floor();
+    Point at = here();
+    if (distance(at, goal) <= near || line_free(at, goal) || distance(at, goal) < 1.0f) return walk_to(goal, near, false);
+    Cell from = nearest_free(cell_of(at)), to = nearest_free(cell_of(goal));
+    std::vector<Point> way = way_over_the_floor(from, to);
+    while (way.empty() && g_floor.margin > 0) {
+        keep_margin(g_floor, g_floor.margin - 1);
+        g_pilot->note("no way round the furniture: a margin of " + std::to_string(g_floor.margin) + " cells");
+        from = nearest_free(cell_of(at));
+        to = nearest_free(cell_of(goal));
+        way = way_over_the_floor(from, to);
+    }
+    if (way.empty()) return walk_to(goal, near, false);
+    // Off the free floor (pressed against furniture, where a straight
+    // line's first half unit is not looked at): onto it first, or every
+    // way on starts into the furniture.
+    if (cell_of(at) != from) {
+        walk_to(middle_of(from), 0.1f, false);
+        return false;
     }
     // way runs from the goal back to the start: the first point seen in a
     // straight line is the farthest along.
@@ -664,6 +883,15 @@ bool room_walk_to(Point goal, float near) {
     return false;
 }
 
+// Lined up with the opening and no farther from its wall than the place
+// before it: straight on through from here. Lined up farther back, the
+// straight way may cross the furniture.
+bool at_the_opening(Point door, int wall) {
+    Point at = here();
+    float depth = std::fabs(wall % 2 == 0 ? at.x - door.x : at.z - door.z);
+    return lined_up_with(door, wall) && depth < 1.5f;
+}
+
 // Through the doorways toward a room: false until in it.
 bool walk_to_room(int target) {
     if (g_current_room == target) return true;
@@ -679,8 +907,8 @@ bool walk_to_room(int target) {
         p.room_walk_since_us = now_us();
     }
     bool round_about = now_us() > p.room_walk_since_us + 10000 * kMs;
-    if (round_about ? unstick() : (no_progress({door.x, door.z}) || shake_loose() || unstick())) return false;
-    if (round_about && !lined_up_with(door, wall)) room_walk_to(in_front_of(door, wall), 0.2f);
+    if (round_about ? shake_loose() || unstick() : no_progress({door.x, door.z}) || shake_loose() || unstick()) return false;
+    if (round_about && !at_the_opening(door, wall)) room_walk_to(in_front_of(door, wall), 0.2f);
     else walk_through_opening(door, wall);
     return false;
 }
@@ -693,7 +921,7 @@ void search_the_rooms() {
     if (p.search_room < 0) {
         // No stand here takes it: another door.
         p.note("no stand of this apartment takes Idea " + std::to_string(p.idea));
-        std::erase(p.candidates, p.door_now);
+        p.ruled_out.push_back(p.door_apartment);
         enter(Phase::kToTheWayOut);
         return;
     }
@@ -720,9 +948,9 @@ void place() {
         p.idea = -1;
         // Its mark on the map turns: a door with no waiting room left is
         // no longer a door to try.
-        for (MarkedDoor& d : p.doors)
+        for (MarkedDoor& d : p.map.doors)
             if (d.apartment == g_current_apartment) --d.waiting;
-        std::erase_if(p.doors, [](const MarkedDoor& d) { return d.waiting <= 0; });
+        std::erase_if(p.map.doors, [](const MarkedDoor& d) { return d.waiting <= 0; });
         enter(p.placed == g_idea_count ? Phase::kOutcome : Phase::kToTheWayOut);
         return;
     }
@@ -770,7 +998,19 @@ void pilot_pass() {
     // The red flash of a strike.
     if (g_hit_flash_on && !p.flash_seen) {
         ++p.strikes;
+        p.fight_over = true;
         p.note("struck");
+    }
+    // A throw shows as one amulet less on the panel (a pick-up as one
+    // more).
+    if (p.ammunition_seen >= 0 && g_ammunition < p.ammunition_seen) {
+        p.shots += p.ammunition_seen - g_ammunition;
+        p.note("amulet thrown");
+    }
+    p.ammunition_seen = g_ammunition;
+    if (near_sound_heard()) {
+        p.heard_us = now_us();
+        p.note("a monster's near sound");
     }
     p.flash_seen = g_hit_flash_on != 0;
     std::string info = last_info_line();
@@ -778,6 +1018,11 @@ void pilot_pass() {
         if (info == "A new Idea popped in!") {
             p.idea_popped = true;
             p.popped_us = now_us();
+        }
+        if (info == "Monster has been obliterated!") {
+            ++p.obliterated;
+            p.fight_over = true;
+            p.note("the monster obliterated");
         }
         if (p.phase != Phase::kPlacing) p.last_info = info;
     }
@@ -821,7 +1066,6 @@ void pilot_pass() {
     case Phase::kChoosing:
         if (g_game_mode == kGameModeCity && g_city != nullptr && !g_in_laboratory) {
             capture();
-            p.streets.make();
             p.last_place = here();
             p.city_entered_us = now_us();
             p.note("patient " + std::to_string(g_selected_patient) + ", " + std::to_string(g_idea_count) + " Ideas, " +
@@ -841,13 +1085,14 @@ void pilot_pass() {
             p.last_place = here();
             p.has_target = false;
             float best = 1e9f;
-            for (Point a : p.agents_seen)
+            for (Point a : p.map.ideas)
                 if (distance(here(), a) < best) {
                     best = distance(here(), a);
                     p.target = a;
                     p.has_target = true;
                 }
-            p.note("map: " + std::to_string(p.agents_seen.size()) + " Ideas, " + std::to_string(p.doors.size()) +
+            p.note("map: " + std::to_string(p.map.ideas.size()) + " Ideas, " + std::to_string(p.map.monsters.size()) +
+                   " monsters, " + std::to_string(p.map.doors.size()) +
                    " doors");
             enter(Phase::kHunting);
         }
@@ -895,7 +1140,7 @@ void pilot_pass() {
         Point at = here();
         // While the bars still show and doors are many: a still second
         // every so often for another reading.
-        if (p.candidates.size() > 1 && g_proximity_countdown > 1 && distance(at, p.read_at) > 15.0f) {
+        if (candidates().size() > 1 && g_proximity_countdown > 1 && distance(at, p.read_at) > 15.0f) {
             if (p.reading_since_us == 0) {
                 release_all();
                 p.reading_since_us = now_us();
@@ -968,8 +1213,11 @@ void pilot_pass() {
             Point before = before_the_front_door();
             if (no_progress(before) || shake_loose() || unstick()) break;
             // Straight there; round the furniture once that has failed a
-            // while.
-            bool there = in_phase_ms() < 10000 ? walk_to(before, 0.4f, false) : room_walk_to(before, 0.2f);
+            // while in this room (a step aside may push it out of the room
+            // and back: the while goes on).
+            if (p.way_out_since_us == 0) p.way_out_since_us = now_us();
+            bool straight = now_us() < p.way_out_since_us + 10000 * kMs;
+            bool there = straight ? walk_to(before, 0.4f, false) : room_walk_to(before, 0.2f);
             if (there && face({0.0f, 1.0f}, 1.5f)) {
                 release_all();
                 p.map_step = 1;
@@ -984,6 +1232,7 @@ void pilot_pass() {
             // Out, facing the street: a few steps away from the door first.
             release_all();
             schedule("at 0 press UP\nat 900 release UP\n");
+            p.way_out_since_us = 0;
             p.last_place = here();
             enter(p.detour_from);
             p.detour_from = Phase::kHunting;
@@ -1000,7 +1249,8 @@ void pilot_pass() {
             capture();
             p.note("operation: " + std::to_string((p.operation_ended_us - p.city_entered_us) / 1000000) +
                    " s on the clock, struck " + std::to_string(p.strikes) + " times, " + std::to_string(p.shots) +
-                   " amulets thrown, " + std::to_string(p.map_looks) + " map looks");
+                   " amulets thrown, " + std::to_string(p.obliterated) + " monsters obliterated of " +
+                   std::to_string(p.monsters_met) + " met, " + std::to_string(p.map_looks) + " map looks");
             schedule("at 500 tap ESC\nat 1500 tap Y\nat 15000 tap ENTER\nat 20000 tap ENTER\n");
             enter(Phase::kQuitting);
         }
@@ -1026,13 +1276,13 @@ void pilot_pump() {
 
 const std::string kDemoDrive = DALVEK_BINARY_DIR "/demo_drive";
 
-// The demo drive as it ships, the epoch's clock; no cheats.
-VornRun run_of(long epoch) { return {kDemoDrive, epoch, false, 1800}; }
+// The demo drive, the epoch's clock; no cheats.
+VornRun run_of(const std::string& drive, long epoch) { return {drive, epoch, false, 1800}; }
 
-[[noreturn]] void play_with_the_pilot(const std::filesystem::path& folder, long epoch) {
+[[noreturn]] void play_with_the_pilot(const std::filesystem::path& folder, const VornRun& run) {
     static Pilot pilot;
     g_pilot = &pilot;
-    run_vorn_with_the_pilot(pilot, g_root, folder, run_of(epoch), pilot_pump);
+    run_vorn_with_the_pilot(pilot, g_root, folder, run, pilot_pump);
 }
 
 int epochs_to_play() {
@@ -1041,29 +1291,40 @@ int epochs_to_play() {
     return n < 1 ? 1 : n;
 }
 
-}  // namespace
+// The figures of the pilot's last note on the operation.
+struct Played {
+    int seconds = -1, strikes = -1, thrown = -1, obliterated = -1, met = -1, map_looks = -1;
+};
 
-class PlayedOperation : public testing::TestWithParam<int> {};
-
-// Epochs a day apart: each its own city, Ideas and monsters.
-TEST_P(PlayedOperation, ANewSurgeonWinsTheFirstPatientByPlayAndTheScriptReplays) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const long epoch = 820454400L + 86400L * GetParam();
-    g_root = std::filesystem::path(DALVEK_BINARY_DIR) / "played_operation" / std::to_string(epoch);
+// The pilot plays the run (its folder, script and notes under root), the
+// script is replayed, and the two must show the same frames and leave the
+// same register, with the surgeon alive in it. The pilot's figures go to
+// *played.
+void play_and_replay(const std::filesystem::path& root, const VornRun& run, Played* played) {
+    g_root = root;
     std::filesystem::create_directories(g_root);
     const std::filesystem::path pilot_folder = g_root / "pilot";
-    prepare_game_folder(pilot_folder);
+    // The sound runs (on a card that plays into nothing) for the pilot to
+    // hear the monsters by.
+    prepare_game_folder(pilot_folder, true);
     std::filesystem::remove(g_root / "script.txt");
     std::filesystem::remove(g_root / "pilot.txt");
-    ASSERT_EXIT(play_with_the_pilot(pilot_folder, epoch), testing::ExitedWithCode(0), "");
+    ASSERT_EXIT(play_with_the_pilot(pilot_folder, run), testing::ExitedWithCode(0), "");
     std::string story = read_file(g_root / "pilot.txt");
     size_t summary = story.rfind("operation:");
     ASSERT_NE(summary, std::string::npos) << story;
-    std::printf("epoch %ld: %s", epoch, story.substr(summary).c_str());
+    std::printf("epoch %ld: %s", run.epoch, story.substr(summary).c_str());
+    Played& p = *played;
+    ASSERT_EQ(std::sscanf(story.c_str() + summary,
+                          "operation: %d s on the clock, struck %d times, %d amulets thrown, %d monsters obliterated "
+                          "of %d met, %d map looks",
+                          &p.seconds, &p.strikes, &p.thrown, &p.obliterated, &p.met, &p.map_looks),
+              6)
+        << story.substr(summary);
 
     const std::filesystem::path replay = g_root / "replay";
-    prepare_game_folder(replay);
-    EXPECT_EQ(finish_replay(start_replay(replay, g_root / "script.txt", run_of(epoch))), 0) << read_file(replay / "output.txt");
+    prepare_game_folder(replay, true);
+    EXPECT_EQ(finish_replay(start_replay(replay, g_root / "script.txt", run)), 0) << read_file(replay / "output.txt");
     std::vector<std::string> pilots = frames_of(pilot_folder), replayed = frames_of(replay);
     EXPECT_GT(pilots.size(), 5u);
     EXPECT_EQ(pilots.size(), replayed.size());
@@ -1078,4 +1339,43 @@ TEST_P(PlayedOperation, ANewSurgeonWinsTheFirstPatientByPlayAndTheScriptReplays)
     EXPECT_EQ(g_surgeons[slot].died, 0);
 }
 
+// The demo drive with the first patient's operation file edited: a
+// monster chance of one in three a roll, every ten seconds.
+void monsters_often(DemoDrive& drive) {
+    std::vector<std::string> lines = demo_operation_lines(0);
+    for (std::string& line : lines)
+        if (line.find("# monster chance per roll") != std::string::npos) line = "0.33    # monster chance per roll";
+    std::erase_if(drive.archives[kArchivePaz], [](const ArchiveMember& m) { return m.name == "diff0.cfg"; });
+    demo_add_text_member(drive, kArchivePaz, "diff0.cfg", lines);
+}
+
+}  // namespace
+
+class PlayedOperation : public testing::TestWithParam<int> {};
+
+// Epochs a day apart: each its own city, Ideas and monsters.
+TEST_P(PlayedOperation, ANewSurgeonWinsTheFirstPatientByPlayAndTheScriptReplays) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const long epoch = 820454400L + 86400L * GetParam();
+    Played played;
+    play_and_replay(std::filesystem::path(DALVEK_BINARY_DIR) / "played_operation" / std::to_string(epoch),
+                    run_of(kDemoDrive, epoch), &played);
+}
+
 INSTANTIATE_TEST_SUITE_P(Epochs, PlayedOperation, testing::Range(0, epochs_to_play()));
+
+// The first patient with monsters coming often: the pilot meets them by
+// sight and by their near sound, throws the amulet at them, and still
+// wins.
+TEST(PlayedOperationWithMonsters, ThePilotMeetsThemWithTheAmuletAndStillWins) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path root = std::filesystem::path(DALVEK_BINARY_DIR) / "played_operation" / "monsters";
+    std::filesystem::remove_all(root / "drive");
+    ASSERT_TRUE(build_demo_drive((root / "drive").string(), "", monsters_often));
+    Played played;
+    play_and_replay(root, run_of((root / "drive").string(), 820454400L), &played);
+    if (HasFatalFailure()) return;
+    EXPECT_GE(played.met, 1);
+    EXPECT_GE(played.thrown, 1);
+    EXPECT_GE(played.obliterated, 1);
+}

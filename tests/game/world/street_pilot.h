@@ -96,23 +96,33 @@ inline Obstacle outline(std::vector<Point> corners, float margin) {
 
 struct Streets {
     std::vector<Obstacle> obstacles;
-    std::vector<Point> nodes;  // the lattice points no monument covers
+    std::vector<Obstacle> walls;  // each obstacle's own outline, with no margin to speak of
+    std::vector<Point> nodes;     // the lattice points no monument covers, and round the monuments
+
+    void add(const std::vector<Point>& corners, float margin) {
+        obstacles.push_back(outline(corners, margin));
+        walls.push_back(outline(corners, 0.3f));
+    }
 
     void make() {
         obstacles.clear();
+        walls.clear();
         nodes.clear();
         for (auto& row : g_city->quarters)
             for (const QuarterRecord* q : row)
                 for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next) {
                     std::vector<Point> c;
                     for (const auto& o : b->offsets) c.push_back({b->corner[0] + o[0], b->corner[1] + o[1]});
-                    obstacles.push_back(outline(c, 1.6f));
+                    add(c, 1.6f);
                 }
+        std::vector<Point> round_monuments;
         for (Clump* monument : g_monument_clumps) {
             if (RwGetClumpScene(monument) != g_city_scene) continue;
             RwV3d lo, hi;
             RwGetClumpWorldBounds(monument, &lo, &hi);
-            obstacles.push_back(outline({{lo.x, lo.z}, {hi.x, lo.z}, {hi.x, hi.z}, {lo.x, hi.z}}, 1.5f));
+            const std::vector<Point> corners = {{lo.x, lo.z}, {hi.x, lo.z}, {hi.x, hi.z}, {lo.x, hi.z}};
+            add(corners, 1.5f);
+            for (Point p : outline(corners, 2.5f).corners) round_monuments.push_back(p);
         }
         const OperationConfig& c = g_operation_config;
         for (int i = 0; i <= 2 * c.blocks_x; ++i)
@@ -121,6 +131,10 @@ struct Streets {
                 Point p{static_cast<float>(g.x), static_cast<float>(g.z)};
                 if (g.occupant == 0 && free(p)) nodes.push_back(p);
             }
+        // A monument takes the lattice points it stands on: the way goes
+        // round its corners instead.
+        for (Point p : round_monuments)
+            if (free(p)) nodes.push_back(p);
     }
 
     bool free(Point p) const {
@@ -129,25 +143,39 @@ struct Streets {
         return true;
     }
 
+    static bool crosses(const Obstacle& o, Point a, Point b) {
+        if (inside(o, a) || inside(o, b)) return true;
+        size_t n = o.corners.size();
+        for (size_t i = 0; i < n; ++i)
+            if (segments_cross(a, b, o.corners[i], o.corners[(i + 1) % n])) return true;
+        return false;
+    }
+
     bool clear(Point a, Point b) const {
-        for (const Obstacle& o : obstacles) {
-            if (inside(o, a) || inside(o, b)) return false;
-            size_t n = o.corners.size();
-            for (size_t i = 0; i < n; ++i)
-                if (segments_cross(a, b, o.corners[i], o.corners[(i + 1) % n])) return false;
-        }
+        for (const Obstacle& o : obstacles)
+            if (crosses(o, a, b)) return false;
+        return true;
+    }
+
+    // A leg from or to a place inside a margin (the player pressed
+    // against a facade, an Idea wandering close to one): there only the
+    // wall itself stands in the way.
+    bool clear_at_ends(Point a, Point b) const {
+        for (size_t i = 0; i < obstacles.size(); ++i)
+            if (crosses(inside(obstacles[i], a) || inside(obstacles[i], b) ? walls[i] : obstacles[i], a, b))
+                return false;
         return true;
     }
 
     // The next point to walk to on the shortest way through the lattice.
     Point next_step(Point from, Point to) const {
-        if (clear(from, to)) return to;
+        if (clear_at_ends(from, to)) return to;
         size_t n = nodes.size();
         std::vector<float> cost(n, 1e9f);
         std::vector<int> first(n, -1);
         std::vector<bool> done(n, false);
         for (size_t i = 0; i < n; ++i)
-            if (clear(from, nodes[i])) {
+            if (clear_at_ends(from, nodes[i])) {
                 cost[i] = distance(from, nodes[i]);
                 first[i] = static_cast<int>(i);
             }
@@ -161,7 +189,7 @@ struct Streets {
             done[static_cast<size_t>(u)] = true;
             Point p = nodes[static_cast<size_t>(u)];
             float c = cost[static_cast<size_t>(u)];
-            if (c + distance(p, to) < best && clear(p, to)) {
+            if (c + distance(p, to) < best && clear_at_ends(p, to)) {
                 best = c + distance(p, to);
                 best_first = first[static_cast<size_t>(u)];
             }
@@ -322,7 +350,9 @@ inline bool walk_to(Point target, float near, bool run) {
     Point at = here();
     float d = distance(at, target);
     if (d < 2.0f) return approach(target, near);
-    bool facing = face({target.x - at.x, target.z - at.z}, 20.0f);
+    // Kept close to the way while walking: a few degrees off along a
+    // facade is enough to press against it and crawl.
+    bool facing = face({target.x - at.x, target.z - at.z}, 6.0f);
     float error = std::fabs(wrap_angle(std::atan2(target.x - at.x, target.z - at.z) - yaw()));
     if (facing || error < 35.0f * kPi / 180.0f) {
         press(kScanUp);
@@ -490,6 +520,13 @@ inline Clump* empty_stand_in(Scene* scene) {
 // enough to walk through (the button let go), kNothingGrabbed while no leaf
 // has come under the pointer.
 enum class DoorDrag { kGoing, kOpen, kNothingGrabbed };
+// A leaf turns on hinges: its tag's kind (tag / 10000 % 10) is 1, 2 or 4.
+// Anything else under the pointer (the dark of a doorway left open) does
+// not swing.
+inline bool is_door_leaf(Clump* clump) {
+    int kind = RwGetClumpTag(clump) / 10000 % 10;
+    return kind == 1 || kind == 2 || kind == 4;
+}
 inline DoorDrag drag_door_open() {
     Driver& p = *g_driver;
     if (!p.button_down) {
@@ -497,7 +534,7 @@ inline DoorDrag drag_door_open() {
         action_button(true);
         return DoorDrag::kGoing;
     }
-    if (g_grabbed_clump == nullptr) return DoorDrag::kNothingGrabbed;
+    if (g_grabbed_clump == nullptr || !is_door_leaf(g_grabbed_clump)) return DoorDrag::kNothingGrabbed;
     // The leaf keeps its opening angle in its tag.
     if ((RwGetClumpTag(g_grabbed_clump) / 100000) % 100 >= 90) {
         action_button(false);
