@@ -254,7 +254,11 @@ std::vector<std::string> demo_operation_lines(int n) {
     lines.push_back("# the city");
     value("%.0f", 1, "parks per quarter, at least");
     value("%.0f", 2, "parks per quarter, at most");
-    value("%.0f", 3, "street inset, at least");
+    // One inset for every block side: the facades along a street line up,
+    // so a pavement runs straight across the side streets and nobody
+    // walking along it meets the corner of a building set a unit further
+    // out (every street 8 wide, as the quarters' border streets are).
+    value("%.0f", 4, "street inset, at least");
     value("%.0f", 4, "street inset, at most");
     // Straight streets: blocks keep their sizes, and so do the strips of
     // their facades and the doorways cut into them (demo_catalogues.cpp).
