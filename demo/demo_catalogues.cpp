@@ -18,12 +18,12 @@ const char* const kMonuments[4][4] = {
     {"hBharbour 32 14 1.0", "eIegg 12 12 1.1", "dIdome 18 18 1.0", "rBruins 20 12 1.0"},
 };
 
-// The streets run straight, so every block side measures 14 to 18 (a
-// lattice step of 24 less two insets of 3 or 4; 2 less at the city's edge)
-// and a facade's strip count, which the block edge beside it sets
+// The streets run straight, so every block side measures 16 (a lattice
+// step of 24 less two insets of 4) or 14 (2 less at the city's edge), and
+// a facade's strip count, which the block edge beside it sets
 // (trunc(edge / width + 0.5)), is 3 on every side: 14 / width and
-// 18 / width both round to 3 for widths from 5.15 to 5.6. A doorway of
-// 0.55 of its strip is then 2.6 to 3.3 wide in every building: wide
+// 16 / width both round to 3 for widths from 4.6 to 5.6. A doorway of
+// 0.55 of its strip is then 2.6 to 2.9 wide in every building: wide
 // enough for the walking probes, which look 45 degrees to either side,
 // to let a player through 0.4 off its middle and 20 degrees off straight,
 // running.

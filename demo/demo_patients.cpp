@@ -134,15 +134,22 @@ struct Tuning {
     int life;               // seconds a wandering Idea stays
 };
 
+// The first two patients' (and the practice run's) Ideas live at least
+// twice as long as a new surgeon needs from a look at the map to a dot in
+// the next quarter, walking the streets: up to 33 s, so 120, which the
+// game draws as 72 to 168.
+constexpr int kFirstLife = 120;
+
 Tuning tuning_of(int n) {
     int level = 0, rank = 0;
     level_and_rank(n, &level, &rank);
     switch (level) {
         case 0:  // the practice run: as the first patient, and no monsters at all
-            return {2, 3, 0.0, 0, 1200, 15, 50};
+            return {2, 3, 0.0, 0, 1200, 15, kFirstLife};
         case 1: {
             static const double kChance[6] = {0.0, 0.0, 0.01, 0.01, 0.02, 0.02};
-            return {rank < 2 ? 2 : 3, rank < 3 ? 3 : 4, kChance[rank], 0, rank < 2 ? 1200 : 1240 - 40 * rank, rank < 3 ? 15 : 20, 50};
+            return {rank < 2 ? 2 : 3, rank < 3 ? 3 : 4, kChance[rank], 0, rank < 2 ? 1200 : 1240 - 40 * rank, rank < 3 ? 15 : 20,
+                    rank < 2 ? kFirstLife : 50};
         }
         case 2:
             return {rank < 6 ? 4 : 5, 4, rank < 6 ? 0.03 : 0.04, 5, 960 - 10 * rank, 24, 40};
@@ -254,7 +261,11 @@ std::vector<std::string> demo_operation_lines(int n) {
     lines.push_back("# the city");
     value("%.0f", 1, "parks per quarter, at least");
     value("%.0f", 2, "parks per quarter, at most");
-    value("%.0f", 3, "street inset, at least");
+    // One inset for every block side: the facades along a street line up,
+    // so a pavement runs straight across the side streets and nobody
+    // walking along it meets the corner of a building set a unit further
+    // out (every street 8 wide, as the quarters' border streets are).
+    value("%.0f", 4, "street inset, at least");
     value("%.0f", 4, "street inset, at most");
     // Straight streets: blocks keep their sizes, and so do the strips of
     // their facades and the doorways cut into them (demo_catalogues.cpp).

@@ -1,0 +1,194 @@
+// How long a new surgeon needs to reach a wandering Idea seen on the map,
+// against how long the first patients' Ideas wander. From a look at the
+// map to a dot in a neighbouring quarter: the look itself, then the walk
+// along the streets at the normal pace with a quarter turn at each bend.
+// The pace and the turn are walked here by the frame step; the ways are
+// the shortest through the city's streets between random places (the
+// player anywhere in the streets, the dot anywhere off the kerbs of the
+// next quarter), which keeps the figure the same from run to run, as a
+// walk steered by hand to a dot that itself wanders would not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "game/career/patients.h"
+#include "game/screen/tick.h"
+#include "game/shell/operation_config.h"
+#include "game/world/city/city_geometry.h"
+#include "game/world/city/city_layout.h"
+#include "game/world/city/city_scenes.h"
+#include "game/world/ideas/idea_agents.h"
+#include "game/world/play/city_entry.h"
+#include "game/world/play/due_work.h"
+#include "game/world/play/frame_loop.h"
+#include "platform/clock.h"
+#include "platform/run_time.h"
+#include "tests/game/world/play_fixture.h"
+#include "tests/game/world/street_pilot.h"
+
+namespace {
+
+using street_pilot::Point;
+
+// Tab, finding the blinking dot and one's own marker, Tab: a person's
+// look. An Idea's life stands still while the map is up; the look is
+// counted all the same, as the time between seeing the dot and setting off.
+constexpr float kMapLookSeconds = 5.0f;
+constexpr float kPassesASecond = static_cast<float>(kTicksPerSecond) / kTicksPerPass;
+constexpr float kKerb = 2.2f;  // the kerb's rim around a building
+
+class IdeaReachTest : public PlayTest {
+protected:
+    void TearDown() override {
+        close_city();
+        g_hud_shown = 0;
+        g_in_laboratory = 1;
+        PlayTest::TearDown();
+    }
+
+    static void open_city(int patient, int day) {
+        load_operation_config(patient);
+        clock_use_virtual(820454400 + 86400 * day);
+        g_in_laboratory = 1;
+        enter_virtual_city();
+    }
+
+    static void close_city() {
+        destroy_idea_agents();
+        free_city(g_city);
+        g_city = nullptr;
+    }
+
+    static void frame(bool up, bool left) {
+        g_input.up = up ? 1 : 0;
+        g_input.left = left ? 1 : 0;
+        read_motion_input();
+        step_frame();
+    }
+
+    static float yaw() {
+        RwV3d look;
+        RwGetCameraLookAt(g_main_camera, &look);
+        return std::atan2(look.x, look.z);
+    }
+
+    // Up held down the middle of a street, from a standstill: units a pass.
+    static float walking_pace() {
+        const float x = static_cast<float>(g_layout_grid[1][0].x), z = g_city_move_bounds[1] + 2.0f;
+        stand(x, z, 0.0f, 1.0f);
+        const int passes = 2 * static_cast<int>(kPassesASecond);
+        for (int i = 0; i < passes; ++i) frame(true, false);
+        return (eye().z - z) / static_cast<float>(passes);
+    }
+
+    // Walking, Left held until the heading has turned a quarter, then let
+    // go until the turn has died away: its passes.
+    static int quarter_turn() {
+        stand(static_cast<float>(g_layout_grid[1][0].x), g_city_move_bounds[1] + 2.0f, 0.0f, 1.0f);
+        const float start = yaw();
+        int passes = 0;
+        for (; passes < 100 && std::fabs(street_pilot::wrap_angle(yaw() - start)) < 0.5f * street_pilot::kPi; ++passes)
+            frame(true, true);
+        for (; passes < 200 && g_turn_speed != 0.0f; ++passes) frame(true, false);
+        return passes;
+    }
+};
+
+}  // namespace
+
+TEST_F(IdeaReachTest, TheFirstPatientsIdeasWanderTwiceTheWalkFromTheMapToADotAQuarterAway) {
+    open_city(0, 0);
+    const float pace = walking_pace();
+    const int turn = quarter_turn();
+    close_city();
+    EXPECT_NEAR(pace, 0.5f, 0.01f);
+    EXPECT_GT(turn, 0);
+    const float speed = pace * kPassesASecond, turn_seconds = static_cast<float>(turn) / kPassesASecond;
+
+    // Their cities on five days each: forty ways in each.
+    uint32_t state = 1;
+    auto unit = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<float>((state >> 16) & 0x7FFF) / 32768.0f;
+    };
+    std::vector<float> reach;
+    for (int patient = 0; patient < 2; ++patient)
+        for (int day = 0; day < 5; ++day) {
+            open_city(patient, day);
+            street_pilot::Streets streets;
+            streets.make();
+            // The kerbs (where a wandering Idea never is) and the monuments.
+            std::vector<std::array<float, 4>> kept_off;
+            for (auto& row : g_city->quarters)
+                for (const QuarterRecord* q : row)
+                    for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next) {
+                        std::array<float, 4> box = {1e9f, 1e9f, -1e9f, -1e9f};
+                        for (const auto& o : b->offsets)
+                            for (int k = 0; k < 2; ++k) {
+                                box[k] = std::min(box[k], b->corner[k] + o[k] - kKerb);
+                                box[k + 2] = std::max(box[k + 2], b->corner[k] + o[k] + kKerb);
+                            }
+                        kept_off.push_back(box);
+                    }
+            for (Clump* monument : g_monument_clumps) {
+                if (RwGetClumpScene(monument) != g_city_scene) continue;
+                RwV3d lo, hi;
+                RwGetClumpWorldBounds(monument, &lo, &hi);
+                kept_off.push_back({lo.x, lo.z, hi.x, hi.z});
+            }
+            auto street_place_in = [&](int row, int column) {
+                const float* q = g_city->quarters[row][column]->bounds;
+                for (;;) {
+                    Point p{q[0] + unit() * (q[2] - q[0]), q[1] + unit() * (q[3] - q[1])};
+                    bool free = p.x > g_city_move_bounds[0] + 0.5f && p.x < g_city_move_bounds[2] - 0.5f &&
+                                p.z > g_city_move_bounds[1] + 0.5f && p.z < g_city_move_bounds[3] - 0.5f &&
+                                streets.free(p);
+                    for (const auto& box : kept_off)
+                        free = free && !(p.x > box[0] && p.x < box[2] && p.z > box[1] && p.z < box[3]);
+                    if (free) return p;
+                }
+            };
+            for (int n = 0; n < 40; ++n) {
+                const int row = unit() < 0.5f ? 0 : 1, column = unit() < 0.5f ? 0 : 1;
+                const Point player = street_place_in(row, column);
+                const bool across_x = unit() < 0.5f;
+                const Point dot = street_place_in(across_x ? row : 1 - row, across_x ? 1 - column : column);
+                float length = 0.0f, heading = 0.0f;
+                int bends = 0;
+                Point at = player;
+                for (int legs = 0; legs < 40 && street_pilot::distance(at, dot) > 0.01f; ++legs) {
+                    const Point next = streets.next_step(at, dot);
+                    const float h = std::atan2(next.x - at.x, next.z - at.z);
+                    if (legs > 0 && std::fabs(street_pilot::wrap_angle(h - heading)) > 0.35f) ++bends;
+                    heading = h;
+                    length += street_pilot::distance(at, next);
+                    at = next;
+                }
+                ASSERT_LE(street_pilot::distance(at, dot), 0.01f);
+                reach.push_back(kMapLookSeconds + length / speed + static_cast<float>(bends) * turn_seconds);
+            }
+            close_city();
+        }
+    std::sort(reach.begin(), reach.end());
+    float sum = 0.0f;
+    for (float r : reach) sum += r;
+    std::ostringstream figures;
+    figures << "from a look at the map to a dot in the next quarter, walking " << speed << " a second, a quarter turn "
+            << turn_seconds << " s: " << sum / static_cast<float>(reach.size()) << " s on average, "
+            << reach[reach.size() * 9 / 10] << " s for nine in ten, " << reach.back() << " s at most";
+
+    for (int patient = 0; patient < 2; ++patient) {
+        load_operation_config(patient);
+        // The shortest life the game's draw gives.
+        rt_srand(1);
+        int shortest = g_operation_config.agent_life_base * 2;
+        for (int draw = 0; draw < 1000; ++draw)
+            shortest = std::min(shortest, scaled_agent_value(g_operation_config.agent_life_base));
+        EXPECT_GE(static_cast<float>(shortest), 2.0f * reach.back())
+            << "patient " << patient << "'s Ideas wander " << shortest << " s at the shortest; " << figures.str();
+    }
+}

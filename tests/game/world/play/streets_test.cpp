@@ -1,0 +1,425 @@
+// Walking the demo's streets as a player does, by the walking step alone:
+// what stops a player, and what never does. The step's probes look ahead
+// and about 45 degrees to either side, so beside a facade they stop a
+// player who heads into it at a slant, or who runs within about half a
+// unit of it; nothing else along a street stops anyone: down the middle of
+// every street, both ways, walking and running, with every apartment door
+// open, only a monument standing in the street stops a player, and along
+// every pavement, across the side street and on along the next pavement,
+// no building's corner stands in the way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/rw_clump.h"
+#include "engine/core/rw_scene.h"
+#include "game/career/patients.h"
+#include "game/screen/tick.h"
+#include "game/shell/operation_config.h"
+#include "game/shell/utility.h"
+#include "game/world/city/city_geometry.h"
+#include "game/world/city/city_layout.h"
+#include "game/world/city/city_scenes.h"
+#include "game/world/ideas/idea_agents.h"
+#include "game/world/play/areas.h"
+#include "game/world/play/city_entry.h"
+#include "game/world/play/due_work.h"
+#include "game/world/play/frame_loop.h"
+#include "platform/clock.h"
+#include "platform/run_time.h"
+#include "tests/game/world/play_fixture.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kFramesASecond = kTicksPerSecond / kTicksPerPass;
+constexpr float kWalkPace = 0.5f;  // a frame, once under way
+constexpr float kRunPace = 0.85f;
+
+struct City {
+    int patient;
+    int day;      // the epoch, a day after day from 820454400
+    int variant;  // its monuments, and where its edge walls stand
+};
+
+// A facade: from its first corner toward its second, and the way out of
+// the building.
+struct Facade {
+    float x, z;
+    float along_x, along_z;
+    float out_x, out_z;
+    float length;
+};
+
+// Where a walk ended and how.
+struct Outcome {
+    bool stopped = false;  // under a quarter unit in the last second
+    bool reached = false;  // the whole length
+    int frames = 0;
+    float x = 0.0f, z = 0.0f;
+    float along = 0.0f;
+};
+
+Clump* open_leaves_in_hierarchy(Clump* clump) {
+    if (RwGetClumpTag(clump) % 100000 == kDoorLeafTag) {
+        g_grabbed_clump = clump;
+        drag_grabbed_clump(90);
+        g_grabbed_clump = nullptr;
+    }
+    return clump;
+}
+
+Clump* open_leaves(Clump* clump) {
+    RwForAllClumpsInHierarchy(clump, open_leaves_in_hierarchy);
+    return clump;
+}
+
+std::vector<Facade> facades_of_city() {
+    std::vector<Facade> list;
+    for (auto& row : g_city->quarters)
+        for (const QuarterRecord* q : row)
+            for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+                for (int s = 0; s < 4; ++s) {
+                    const int t = (s + 1) % 4;
+                    const float x0 = b->corner[0] + b->offsets[s][0], z0 = b->corner[1] + b->offsets[s][1];
+                    const float dx = b->corner[0] + b->offsets[t][0] - x0, dz = b->corner[1] + b->offsets[t][1] - z0;
+                    const float length = std::hypot(dx, dz);
+                    list.push_back({x0, z0, dx / length, dz / length, -dz / length, dx / length, length});
+                }
+    return list;
+}
+
+// The same facade walked from its other end.
+Facade reversed(const Facade& f) {
+    return {f.x + f.along_x * f.length, f.z + f.along_z * f.length, -f.along_x, -f.along_z, f.out_x, f.out_z, f.length};
+}
+
+bool inside_bounds(float x, float z, float margin) {
+    return x > g_city_move_bounds[0] + margin && x < g_city_move_bounds[2] - margin &&
+           z > g_city_move_bounds[1] + margin && z < g_city_move_bounds[3] - margin;
+}
+
+// The monument (with what it keeps in the main scene) within the probes'
+// reach of the point, if any.
+bool before_a_monument(float x, float z) {
+    for (Clump* monument : g_monument_clumps) {
+        if (RwGetClumpScene(monument) != g_city_scene) continue;
+        RwV3d lo, hi;
+        RwGetClumpWorldBounds(monument, &lo, &hi);
+        const float reach = g_motion.probe_reach + 1.0f;
+        if (x > lo.x - reach && x < hi.x + reach && z > lo.z - reach && z < hi.z + reach) return true;
+    }
+    return false;
+}
+
+std::string place(const City& city, const char* what, float x, float z) {
+    std::ostringstream out;
+    out << "patient " << city.patient << ", day " << city.day << ", variant " << g_city_variant << ": " << what
+        << " at " << x << " " << z;
+    return out.str();
+}
+
+class StreetsTest : public PlayTest {
+protected:
+    void TearDown() override {
+        close_city();
+        g_hud_shown = 0;
+        g_in_laboratory = 1;
+        PlayTest::TearDown();
+    }
+
+    // The city vorn makes for the patient on that day, every apartment
+    // door's leaf swung wide open when asked. The variant is the run-time
+    // generator's next draw as the city opens: a seed that draws it.
+    static void open_city(const City& city, bool doors_open) {
+        load_operation_config(city.patient);
+        clock_use_virtual(820454400 + 86400 * city.day);
+        g_in_laboratory = 1;
+        uint32_t seed = 1;
+        for (rt_srand(seed); random_int(0, 3) != city.variant; rt_srand(++seed)) {
+        }
+        rt_srand(seed);
+        enter_virtual_city();
+        ASSERT_EQ(g_city_variant, city.variant);
+        if (doors_open) RwForAllClumpsInScene(g_city_scene, open_leaves);
+    }
+
+    static void close_city() {
+        destroy_idea_agents();
+        free_city(g_city);
+        g_city = nullptr;
+    }
+
+    static void frame(bool up, bool run) {
+        g_input.up = up ? 1 : 0;
+        g_input.shift = run ? 1 : 0;
+        read_motion_input();
+        step_frame();
+    }
+
+    // Up held (with Shift to run) from the point along the direction,
+    // until the length is walked, the player has stopped, or twice the
+    // time the length takes at full pace has gone.
+    static Outcome walk(float x, float z, float dx, float dz, bool run, float length) {
+        stand(x, z, dx, dz);
+        // A small view has the probes' angles of the full one, and draws
+        // quickly.
+        g_view_rect[2] = 64;
+        g_view_rect[3] = 48;
+        apply_viewport(g_main_camera);
+        g_pending_area_change = kAreaNone;
+        Outcome o;
+        std::vector<float> track;  // how far along, frame by frame
+        const int limit = 2 * static_cast<int>(length / (run ? kRunPace : kWalkPace)) + kFramesASecond;
+        for (o.frames = 1; o.frames <= limit; ++o.frames) {
+            frame(true, run);
+            RwV3d at = eye();
+            o.along = (at.x - x) * dx + (at.z - z) * dz;
+            track.push_back(o.along);
+            if (o.along >= length) {
+                o.reached = true;
+                break;
+            }
+            if (track.size() > kFramesASecond && o.along - track[track.size() - 1 - kFramesASecond] < 0.25f) {
+                o.stopped = true;
+                break;
+            }
+        }
+        RwV3d at = eye();
+        o.x = at.x;
+        o.z = at.z;
+        return o;
+    }
+};
+
+// ---- beside a facade ----
+
+// What a walk beside a facade comes to.
+enum Expect {
+    kFullPace,  // the facade's whole length at the pace's full speed
+    kAlong,     // its whole length, slowed on the way
+    kStops,     // stopped beside it, short of its end, not in it
+};
+
+constexpr float kHeadings[5] = {-10.0f, -5.0f, 0.0f, 5.0f, 10.0f};  // degrees, toward it when positive
+
+struct Row {
+    float distance;  // from the facade at the start
+    bool run;
+    Expect expect[5];  // at each heading
+};
+
+// Measured on the demo's facades (14 to 16 long), walked from either end.
+// The probes, 45 degrees to the side, see a facade parallel to the walk
+// at distance y about y x 1.41 away; a step longer than that, less 0.1, is
+// cut to what is left less 0.65, or to nothing:
+// - walking 0.5 off: free (0.61 of free way, a step of 0.5);
+// - running 0.5 off: stopped at once (a run's step of 0.68 needs more),
+//   and heading away at 5 degrees it crawls clear;
+// - heading into it at 5 or 10 degrees: walking stops 0.33 to 0.4 from
+//   it, running creeps to 0.55 to 0.62 and on by a few thousandths a
+//   frame; from 2 units at 5 degrees the facade ends first.
+const Row kRows[] = {
+    //               -10        -5         0          +5         +10
+    {0.5f, false, {kFullPace, kFullPace, kFullPace, kStops, kStops}},
+    {0.5f, true, {kFullPace, kAlong, kStops, kStops, kStops}},
+    {1.0f, false, {kFullPace, kFullPace, kFullPace, kStops, kStops}},
+    {1.0f, true, {kFullPace, kFullPace, kFullPace, kStops, kStops}},
+    {1.5f, false, {kFullPace, kFullPace, kFullPace, kStops, kStops}},
+    {1.5f, true, {kFullPace, kFullPace, kFullPace, kStops, kStops}},
+    {2.0f, false, {kFullPace, kFullPace, kFullPace, kFullPace, kStops}},
+    {2.0f, true, {kFullPace, kFullPace, kFullPace, kAlong, kStops}},
+};
+
+std::string describe(const Row& row, float degrees) {
+    std::ostringstream out;
+    out << row.distance << " off, " << degrees << " degrees" << (degrees > 0 ? " toward it" : "")
+        << (row.run ? ", running" : ", walking");
+    return out.str();
+}
+
+class BesideAFacadeTest : public StreetsTest, public testing::WithParamInterface<City> {};
+
+}  // namespace
+
+TEST_P(BesideAFacadeTest, OnlyAHeadingIntoItOrARunCloseByStopsAPlayer) {
+    // Five facades from across the city, from either end, apartment doors
+    // shut (walking into an open one is going in: the doorways test walks
+    // that).
+    const City city = GetParam();
+    open_city(city, false);
+    int walks = 0;
+    std::vector<std::string> wrong;
+    const std::vector<Facade> all = facades_of_city();
+    for (size_t k = 0; k < 5; ++k) {
+        const Facade& facade = all[k * all.size() / 5];
+        for (const Facade& f : {facade, reversed(facade)})
+            for (const Row& row : kRows)
+                for (int h = 0; h < 5; ++h) {
+                    const float t = kHeadings[h] * kPi / 180.0f;
+                    const float dx = f.along_x * std::cos(t) - f.out_x * std::sin(t);
+                    const float dz = f.along_z * std::cos(t) - f.out_z * std::sin(t);
+                    const float length = f.length * std::cos(t);
+                    const Outcome o =
+                        walk(f.x + f.out_x * row.distance, f.z + f.out_z * row.distance, dx, dz, row.run, length);
+                    ++walks;
+                    const float off = (o.x - f.x) * f.out_x + (o.z - f.z) * f.out_z;
+                    const float pace = row.run ? kRunPace : kWalkPace;
+                    // Full pace: a first step of 0.4 (0.68 running), the rest at the pace.
+                    const bool full = o.reached && o.frames <= static_cast<int>(std::ceil(length / pace)) + 1;
+                    bool right = false;
+                    switch (row.expect[h]) {
+                        case kFullPace: right = full; break;
+                        case kAlong: right = o.reached; break;
+                        case kStops: right = o.stopped && off >= 0.3f && off <= 0.65f; break;
+                    }
+                    if (!right) {
+                        std::ostringstream out;
+                        out << describe(row, kHeadings[h]) << ": "
+                            << (o.reached ? "along in " : o.stopped ? "stopped after " : "slow, ") << o.frames
+                            << " frames, " << o.along << " of " << length << " along, " << off << " off the facade";
+                        wrong.push_back(place(city, "the facade", f.x, f.z) + ", " + out.str());
+                    }
+                }
+    }
+    EXPECT_EQ(walks, 5 * 2 * 5 * static_cast<int>(std::size(kRows)));
+    std::string report;
+    for (const std::string& w : wrong) report += w + "\n";
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << walks << " walks went otherwise:\n" << report;
+}
+
+// The first patient's city and a Professor's.
+INSTANTIATE_TEST_SUITE_P(Cities, BesideAFacadeTest, testing::Values(City{0, 0, 3}, City{30, 3, 0}),
+                         [](const testing::TestParamInfo<City>& info) {
+                             return "Patient" + std::to_string(info.param.patient) + "Day" +
+                                    std::to_string(info.param.day);
+                         });
+
+// ---- down every street, along every pavement ----
+
+namespace {
+
+// A city's streets that run one way (along z, x fixed, or along x),
+// walked or run.
+struct Streets {
+    City city;
+    bool along_z;
+    bool run;
+};
+
+class EveryStreetTest : public StreetsTest, public testing::WithParamInterface<Streets> {};
+
+}  // namespace
+
+TEST_P(EveryStreetTest, DownTheMiddleOfEveryStreetOnlyAMonumentStandsInTheWay) {
+    // Every line of the lattice between the blocks, and the streets along
+    // the city's edge halfway between the edge's bounds and the facades,
+    // from one end of the city to the other and back, walking and running,
+    // every apartment door open; a player stopped before a monument goes on
+    // from the next crossing.
+    const City city = GetParam().city;
+    const bool along_z = GetParam().along_z, run = GetParam().run;
+    open_city(city, true);
+    const int lines = 2 * (along_z ? g_operation_config.blocks_x : g_operation_config.blocks_z);
+    const int axis = along_z ? 0 : 1;  // of the lines' fixed coordinate
+    std::vector<float> middles = {g_city_move_bounds[axis] + 2.5f, g_city_move_bounds[axis + 2] - 2.5f};
+    std::vector<float> crossings;
+    for (int i = 0; i <= lines; ++i) {
+        const GridPoint& g = along_z ? g_layout_grid[i][0] : g_layout_grid[0][i];
+        middles.push_back(static_cast<float>(along_z ? g.x : g.z));
+        const GridPoint& c = along_z ? g_layout_grid[0][i] : g_layout_grid[i][0];
+        crossings.push_back(static_cast<float>(along_z ? c.z : c.x));
+    }
+    // The lattice's first and last lines lie on the edge streets' far side.
+    middles.erase(middles.begin() + 2);
+    middles.pop_back();
+    // A step across a bound is not taken: the walks end a run's step short.
+    const float from_bound = g_city_move_bounds[1 - axis] + 1.0f, to_bound = g_city_move_bounds[3 - axis] - 1.0f;
+    int walks = 0, monuments = 0;
+    std::vector<std::string> stopped;
+    for (float middle : middles)
+        for (int way : {1, -1}) {
+            float from = way > 0 ? from_bound : to_bound;
+            for (;;) {
+                const float length = way > 0 ? to_bound - from : from - from_bound;
+                if (length < 1.0f) break;
+                const float x = along_z ? middle : from, z = along_z ? from : middle;
+                const Outcome o = walk(x, z, along_z ? 0.0f : way, along_z ? way : 0.0f, run, length);
+                ++walks;
+                if (o.reached) break;
+                if (!before_a_monument(o.x, o.z)) {
+                    stopped.push_back(place(city, "down the middle, stopped", o.x, o.z));
+                    break;
+                }
+                ++monuments;
+                // On from the next crossing beyond it.
+                const float at = along_z ? o.z : o.x;
+                float next = from;
+                for (float c : crossings)
+                    if (way * (c - at) > 1.0f && (next == from || way * (c - next) < 0.0f)) next = c;
+                if (next == from) break;
+                from = next;
+            }
+        }
+    EXPECT_EQ(middles.size(), static_cast<size_t>(lines + 1));
+    EXPECT_GE(walks, static_cast<int>(middles.size()) * 2);
+    std::string report;
+    for (const std::string& s : stopped) report += s + "\n";
+    EXPECT_TRUE(stopped.empty()) << stopped.size() << " walks stopped with no monument near (" << monuments
+                                 << " before a monument):\n"
+                                 << report;
+}
+
+TEST_P(EveryStreetTest, AlongEveryPavementNoBuildingStandsInTheWay) {
+    // From the middle of every facade's pavement (a unit out of the
+    // pavement's 2), to its end, across the side street and 2 units on
+    // along the next one (or to a run's step before the city's edge), both
+    // ways, walking and running, every apartment door open.
+    const City city = GetParam().city;
+    const bool along_z = GetParam().along_z, run = GetParam().run;
+    open_city(city, true);
+    int walks = 0;
+    std::vector<std::string> stopped;
+    for (const Facade& facade : facades_of_city()) {
+        if ((std::fabs(facade.along_z) > 0.5f) != along_z) continue;
+        for (const Facade& f : {facade, reversed(facade)}) {
+            const float half = 0.5f * f.length;
+            const float x = f.x + f.along_x * half + f.out_x, z = f.z + f.along_z * half + f.out_z;
+            float length = half + 2.0f * g_operation_config.street_inset_max + 2.0f;
+            while (length > half && !inside_bounds(x + f.along_x * length, z + f.along_z * length, 1.0f))
+                length -= 0.5f;
+            const Outcome o = walk(x, z, f.along_x, f.along_z, run, length);
+            ++walks;
+            if (!o.reached && !before_a_monument(o.x, o.z)) stopped.push_back(place(city, "on the pavement, stopped", o.x, o.z));
+        }
+    }
+    EXPECT_GE(walks, 4 * 4 * 2);
+    std::string report;
+    for (const std::string& s : stopped) report += s + "\n";
+    EXPECT_TRUE(stopped.empty()) << stopped.size() << " of " << walks << " walks stopped:\n" << report;
+}
+
+// The first patient's city (four blocks a quarter side) and a Professor's
+// (five, its edge walls among what the probes see), each way, walking and
+// running.
+namespace {
+
+std::vector<Streets> every_way() {
+    std::vector<Streets> list;
+    for (City city : {City{0, 0, 0}, City{30, 3, 1}})
+        for (bool along_z : {true, false})
+            for (bool run : {false, true}) list.push_back({city, along_z, run});
+    return list;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cities, EveryStreetTest, testing::ValuesIn(every_way()),
+                         [](const testing::TestParamInfo<Streets>& info) {
+                             const Streets& s = info.param;
+                             return "Patient" + std::to_string(s.city.patient) + "Day" + std::to_string(s.city.day) +
+                                    (s.along_z ? "AlongZ" : "AlongX") + (s.run ? "Running" : "Walking");
+                         });
