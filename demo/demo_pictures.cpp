@@ -146,13 +146,13 @@ const char* const kCompassNames[9] = {
     "busss_o.pcx", "busss.pcx", "busss_e.pcx", "buss.pcx",
 };
 
-// What a new surgeon needs, a subject a page. The walking page keeps room
-// for two more lines.
+// What a new surgeon needs, a subject a page.
 const char* const kHelpTitles[5] = {"WALKING", "IDEAS", "DOORS AND ROOMS", "MONSTERS", "THE OPERATION"};
 const std::vector<std::string> kHelpLines[5] = {
     {"Arrows: walk, turn   Shift: run", "  A tap turns 15 to 50 degrees, and",
      "  a turn coasts on once you let go", "Alt+arrows: look, step aside", "Left button held: steer toward the",
-     "  pointer, finer nearer the centre", "Walls stop you: aim for the middle", "  of a doorway to pass through it"},
+     "  pointer, finer nearer the centre", "Walls stop you, even at a slant:",
+     "  turn along the street and go on", "Running, keep half a unit off walls", "Aim for a doorway's middle to pass"},
     {"F5, F6: choose the Idea held", "F4: its puzzle   F3: back to 3D", "Puzzle: link each left piece to a",
      "  right one (brighter when closer;", "  click a linked piece to unlink)", "Counters: the picture trembles less",
      "  as a counter nears right. Between", "  two rows it is still only if both",

@@ -133,6 +133,7 @@ struct Pilot : OperationPilot {
     uint64_t look_pass_us = 0;
     bool has_target = false;
     Point target{};
+    uint64_t target_from_map_us = 0;  // when the map showed the Idea walked to; 0 when in sight
     int patrol = 0;
     std::string last_info;
     bool idea_popped = false;
@@ -157,6 +158,7 @@ struct Pilot : OperationPilot {
     uint64_t heard_us = 0;
     Point monster_seen_at{};
     uint64_t monster_seen_us = 0;
+    float monster_low_y = 0.0f;  // the lowest its body's middle was seen at: a dragon-fly bobs
     bool fight_over = false;
     int down_key = kScanDown;
     bool tilt_tried = false, tilt_was_down = false;
@@ -192,7 +194,7 @@ bool no_progress(Point goal) {
     }
     if (now_us() < p.progress_since_us + 4000 * kMs) return false;
     ++p.escapes;
-    p.note("no nearer: back and aside");
+    p.note("no nearer: back and aside, at " + std::to_string(here().x) + " " + std::to_string(here().z) + " for " + std::to_string(goal.x) + " " + std::to_string(goal.z));
     release_all();
     if (p.steering) {
         p.steering = false;
@@ -275,6 +277,14 @@ bool idea_in_sight(Point* where) {
     return seen;
 }
 
+// The middle of a monster's body as it is drawn (its place moves on at
+// the tick, its body when the frame's work catches up).
+RwV3d body_middle(const Monster& m) {
+    RwV3d lo{}, hi{};
+    RwGetClumpWorldBounds(m.body, &lo, &hi);
+    return {0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)};
+}
+
 // The nearest monster the view shows, fading in or chasing: its slot, or
 // -1.
 int monster_in_sight() {
@@ -283,7 +293,7 @@ int monster_in_sight() {
     for (int s = 0; s < kMonsterKinds; ++s) {
         const Monster& m = g_monsters[s];
         if (m.state != kMonsterChasing && m.state != kMonsterAppearing) continue;
-        if (!sees({m.position[0], m.position[1] + 0.5f * m.size[1], m.position[2]}, kMonsterTag + s)) continue;
+        if (!sees(body_middle(m), kMonsterTag + s)) continue;
         float d = distance(here(), {m.position[0], m.position[2]});
         if (d < best) {
             best = d;
@@ -383,11 +393,12 @@ int carried_unsolved() {
 // ---- the city ----
 
 // The amulet put away (its crosshair gone) before the action button drags
-// or clicks again: true while that is under way.
+// or clicks again, which would throw it: true while that is under way.
+// While a throw flies the game takes no key, so F7 waits for it to land.
 bool weapon_put_away() {
     if (!g_weapon_mode) return false;
     release_all();
-    tap(kScanF7, 1);
+    if (g_shot.flying == 0) tap(kScanF7, 1);
     return true;
 }
 
@@ -536,6 +547,7 @@ bool watch_for_monsters() {
     if (!near && !heard) return false;
     p.heard_us = 0;
     p.monster_seen_us = 0;
+    p.monster_low_y = 1e9f;
     p.fight_over = false;
     p.resume_phase = p.phase;
     ++p.monsters_met;
@@ -557,13 +569,16 @@ void look_round() {
     p.look_pass_us = now_us();
 }
 
-// A look at the map when an Idea has just popped in, or after a look
-// round before the first; one charge is kept for the bars while doors
-// are many.
+// A look at the map when an Idea has just popped in, after a look round
+// before the first, or when the Idea it showed was not reached in time;
+// one charge is kept for the bars while doors are many.
 bool map_look_worth() {
     Pilot& p = *g_pilot;
     int keep = p.map.doors.size() > 1 || !p.map.taken ? 1 : 0;
-    bool worth = (p.idea_popped && now_us() > p.popped_us + 1500 * kMs) || (!p.map.taken && p.turned > 2.0f * kPi);
+    // An Idea the map showed, not reached within 45 s, has wandered on
+    // (the same message popping in twice reads as one).
+    bool stale = p.has_target && p.target_from_map_us != 0 && now_us() > p.target_from_map_us + 45000 * kMs;
+    bool worth = (p.idea_popped && now_us() > p.popped_us + 1500 * kMs) || (!p.map.taken && p.turned > 2.0f * kPi) || stale;
     return worth && g_scan_charges > keep;
 }
 
@@ -578,6 +593,7 @@ void hunt() {
     if (idea_in_sight(&seen)) {
         p.has_target = true;
         p.target = seen;
+        p.target_from_map_us = 0;
         p.turned = 0.0f;
     } else {
         if (map_look_worth()) {
@@ -610,10 +626,12 @@ void end_the_fight(const std::string& why) {
 
 // The pitch wanted toward the monster and the pitch now: Alt with up or
 // down tilts the view (which of them pitches down is learnt from the
-// first try).
+// first try). The view is held at the lowest height it was seen at, so
+// a dragon-fly bobbing up and down comes under the crosshair every
+// other step.
 void tilt_toward(const Monster& m) {
     Pilot& p = *g_pilot;
-    float dy = (m.position[1] + 0.7f * m.size[1]) - eye().y;
+    float dy = p.monster_low_y - eye().y;
     float want = std::atan2(dy, distance(here(), {m.position[0], m.position[2]}));
     RwV3d look;
     RwGetCameraLookAt(g_main_camera, &look);
@@ -659,13 +677,15 @@ void fight() {
     if (slot >= 0) {
         p.monster_seen_at = monster_place(slot);
         p.monster_seen_us = now_us();
+        p.monster_low_y = std::min(p.monster_low_y, body_middle(g_monsters[slot]).y);
     }
     if (p.fight_over) {
-        end_the_fight("the monster is gone");
+        // Keys wait for the throw in flight to land.
+        if (g_shot.flying == 0) end_the_fight("the monster is gone");
         return;
     }
     uint64_t unseen_since_us = p.monster_seen_us != 0 ? p.monster_seen_us : p.phase_started_us;
-    if (now_us() > unseen_since_us + 6000 * kMs || in_phase_ms() > 30000) {
+    if ((now_us() > unseen_since_us + 6000 * kMs || in_phase_ms() > 30000) && g_shot.flying == 0) {
         end_the_fight(p.monster_seen_us != 0 ? "lost sight of the monster" : "no monster in sight");
         return;
     }
@@ -1090,6 +1110,7 @@ void pilot_pass() {
                     best = distance(here(), a);
                     p.target = a;
                     p.has_target = true;
+                    p.target_from_map_us = now_us();
                 }
             p.note("map: " + std::to_string(p.map.ideas.size()) + " Ideas, " + std::to_string(p.map.monsters.size()) +
                    " monsters, " + std::to_string(p.map.doors.size()) +
