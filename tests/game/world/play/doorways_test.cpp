@@ -33,7 +33,7 @@
 #include "game/world/rooms/apartments.h"
 #include "game/world/rooms/room_builder.h"
 #include "platform/clock.h"
-#include "tests/game/world/play_fixture.h"
+#include "tests/game/world/city_walk_fixture.h"
 
 namespace {
 
@@ -110,24 +110,8 @@ bool open_leaf(Scene* scene, int32_t tag, float x, float z) {
     return true;
 }
 
-class DoorwaysTest : public PlayTest {
+class DoorwaysTest : public CityWalkTest {
 public:
-    void TearDown() override {
-        destroy_idea_agents();
-        free_city(g_city);
-        g_city = nullptr;
-        g_hud_shown = 0;
-        g_in_laboratory = 1;
-        PlayTest::TearDown();
-    }
-
-    static void frame(bool up, bool run) {
-        g_input.up = up ? 1 : 0;
-        g_input.shift = run ? 1 : 0;
-        read_motion_input();
-        step_frame();
-    }
-
     // Walks the approach from `back` before the line; false, with where
     // the player stopped, unless through within about three seconds.
     static bool walk(const Crossing& c, const Approach& a, float back, const std::function<bool()>& through,
@@ -197,10 +181,7 @@ TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
     int tried = 0, doors = 0;
     std::vector<std::string> stopped;
     for (const City& city : cities) {
-        load_operation_config(city.patient);
-        clock_use_virtual(820454400 + 86400 * city.day);
-        g_in_laboratory = 1;
-        enter_virtual_city();
+        open_city(city.patient, city.day);
         for (auto& row : g_city->quarters)
             for (const QuarterRecord* q : row)
                 for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
@@ -224,9 +205,7 @@ TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
                                        where.str(), &tried, &stopped);
                         ++doors;
                     }
-        destroy_idea_agents();
-        free_city(g_city);
-        g_city = nullptr;
+        close_city();
     }
     EXPECT_GE(doors, 5 * 2 + 2 * 4);
     EXPECT_TRUE(stopped.empty()) << report(stopped, tried);

@@ -27,7 +27,7 @@
 #include "game/world/play/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/run_time.h"
-#include "tests/game/world/play_fixture.h"
+#include "tests/game/world/city_walk_fixture.h"
 #include "tests/game/world/street_pilot.h"
 
 namespace {
@@ -41,35 +41,8 @@ constexpr float kMapLookSeconds = 5.0f;
 constexpr float kPassesASecond = static_cast<float>(kTicksPerSecond) / kTicksPerPass;
 constexpr float kKerb = 2.2f;  // the kerb's rim around a building
 
-class IdeaReachTest : public PlayTest {
+class IdeaReachTest : public CityWalkTest {
 protected:
-    void TearDown() override {
-        close_city();
-        g_hud_shown = 0;
-        g_in_laboratory = 1;
-        PlayTest::TearDown();
-    }
-
-    static void open_city(int patient, int day) {
-        load_operation_config(patient);
-        clock_use_virtual(820454400 + 86400 * day);
-        g_in_laboratory = 1;
-        enter_virtual_city();
-    }
-
-    static void close_city() {
-        destroy_idea_agents();
-        free_city(g_city);
-        g_city = nullptr;
-    }
-
-    static void frame(bool up, bool left) {
-        g_input.up = up ? 1 : 0;
-        g_input.left = left ? 1 : 0;
-        read_motion_input();
-        step_frame();
-    }
-
     static float yaw() {
         RwV3d look;
         RwGetCameraLookAt(g_main_camera, &look);
@@ -92,7 +65,7 @@ protected:
         const float start = yaw();
         int passes = 0;
         for (; passes < 100 && std::fabs(street_pilot::wrap_angle(yaw() - start)) < 0.5f * street_pilot::kPi; ++passes)
-            frame(true, true);
+            frame(true, false, true);
         for (; passes < 200 && g_turn_speed != 0.0f; ++passes) frame(true, false);
         return passes;
     }

@@ -30,7 +30,7 @@
 #include "game/world/play/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/run_time.h"
-#include "tests/game/world/play_fixture.h"
+#include "tests/game/world/city_walk_fixture.h"
 
 namespace {
 
@@ -122,42 +122,19 @@ std::string place(const City& city, const char* what, float x, float z) {
     return out.str();
 }
 
-class StreetsTest : public PlayTest {
+class StreetsTest : public CityWalkTest {
 protected:
-    void TearDown() override {
-        close_city();
-        g_hud_shown = 0;
-        g_in_laboratory = 1;
-        PlayTest::TearDown();
-    }
-
     // The city vorn makes for the patient on that day, every apartment
     // door's leaf swung wide open when asked. The variant is the run-time
     // generator's next draw as the city opens: a seed that draws it.
     static void open_city(const City& city, bool doors_open) {
-        load_operation_config(city.patient);
-        clock_use_virtual(820454400 + 86400 * city.day);
-        g_in_laboratory = 1;
         uint32_t seed = 1;
         for (rt_srand(seed); random_int(0, 3) != city.variant; rt_srand(++seed)) {
         }
         rt_srand(seed);
-        enter_virtual_city();
+        CityWalkTest::open_city(city.patient, city.day);
         ASSERT_EQ(g_city_variant, city.variant);
         if (doors_open) RwForAllClumpsInScene(g_city_scene, open_leaves);
-    }
-
-    static void close_city() {
-        destroy_idea_agents();
-        free_city(g_city);
-        g_city = nullptr;
-    }
-
-    static void frame(bool up, bool run) {
-        g_input.up = up ? 1 : 0;
-        g_input.shift = run ? 1 : 0;
-        read_motion_input();
-        step_frame();
     }
 
     // Up held (with Shift to run) from the point along the direction,

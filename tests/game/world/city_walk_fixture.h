@@ -1,0 +1,48 @@
+// A demo city opened as vorn opens it for a patient on a day, for tests
+// that walk it with the frame step as a player does with the keys.
+#pragma once
+
+#include "game/career/patients.h"
+#include "game/world/city/city_layout.h"
+#include "game/world/ideas/idea_agents.h"
+#include "game/world/play/city_entry.h"
+#include "game/world/play/due_work.h"
+#include "game/world/play/frame_loop.h"
+#include "game/world/play/motion.h"
+#include "platform/clock.h"
+#include "tests/game/world/play_fixture.h"
+
+class CityWalkTest : public PlayTest {
+protected:
+    void TearDown() override {
+        close_city();
+        g_hud_shown = 0;
+        g_in_laboratory = 1;
+        PlayTest::TearDown();
+    }
+
+    // The city of the patient's operation at the epoch `day` days after
+    // 820454400, entered from the laboratory.
+    static void open_city(int patient, int day) {
+        load_operation_config(patient);
+        clock_use_virtual(820454400 + 86400 * day);
+        g_in_laboratory = 1;
+        enter_virtual_city();
+    }
+
+    static void close_city() {
+        destroy_idea_agents();
+        free_city(g_city);
+        g_city = nullptr;
+    }
+
+    // One pass of the frame loop's motion with Up, Shift and Left held
+    // or not.
+    static void frame(bool up, bool run, bool left = false) {
+        g_input.up = up ? 1 : 0;
+        g_input.shift = run ? 1 : 0;
+        g_input.left = left ? 1 : 0;
+        read_motion_input();
+        step_frame();
+    }
+};
