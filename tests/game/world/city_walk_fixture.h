@@ -2,6 +2,9 @@
 // that walk it with the frame step as a player does with the keys.
 #pragma once
 
+#include <cstdlib>
+#include <cstring>
+
 #include "game/career/patients.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/ideas/idea_agents.h"
@@ -11,6 +14,15 @@
 #include "game/world/play/motion.h"
 #include "platform/clock.h"
 #include "tests/game/world/play_fixture.h"
+
+// The walking tables walk the first patient's cities by default, as ctest
+// runs them under the sanitizers (where a step is slow); with
+// DALVEK_EVERY_CITY=1 every city of their lists (scripts/test, in the
+// optimised build).
+inline bool every_city() {
+    const char* text = std::getenv("DALVEK_EVERY_CITY");
+    return text != nullptr && std::strcmp(text, "1") == 0;
+}
 
 class CityWalkTest : public PlayTest {
 protected:

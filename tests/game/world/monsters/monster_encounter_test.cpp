@@ -63,6 +63,9 @@ protected:
         g_idea_count = 4;
         for (int i = 0; i < g_idea_count; ++i) g_ideas[i] = IdeaRecord{};
         g_operation_ended = 0;
+        // The clock runs (a test before this one may have left it stopped,
+        // and no monster comes while it stands).
+        g_clock_stopped = 0;
         g_ammunition = 10;
         g_tick_count = 0;
         timer_set_callback(tick_city, kTickDivisor);

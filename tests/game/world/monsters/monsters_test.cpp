@@ -254,6 +254,7 @@ TEST_F(MonstersTest, TheTickCountsAStepEveryFiveTicksAndFades) {
     g_game_mode = kGameModeCity;
     g_clock_stopped = 1;
     for (int t = 0; t < 5; ++t) tick_monsters();
+    g_clock_stopped = 0;
     EXPECT_EQ(spider.steps_due, 2);
     EXPECT_NEAR(snake.opacity, 0.036f, 1e-6);
 }

@@ -172,12 +172,13 @@ public:
 TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
     // The first patient's cities (two Ideas, an apartment each) and a
     // Guru's (ten Ideas in four apartments or so), as vorn makes them at
-    // epochs a day apart.
+    // epochs a day apart; with every city, more of both.
     struct City {
         int patient;
         int day;
     };
-    const City cities[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {60, 0}, {60, 5}};
+    std::vector<City> cities = {{0, 0}, {0, 1}, {60, 0}};
+    if (every_city()) cities.insert(cities.end(), {{0, 2}, {0, 3}, {0, 4}, {60, 5}});
     int tried = 0, doors = 0;
     std::vector<std::string> stopped;
     for (const City& city : cities) {
@@ -207,7 +208,9 @@ TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
                     }
         close_city();
     }
-    EXPECT_GE(doors, 5 * 2 + 2 * 4);
+    int wanted = 0;
+    for (const City& city : cities) wanted += city.patient == 0 ? 2 : 4;
+    EXPECT_GE(doors, wanted);
     EXPECT_TRUE(stopped.empty()) << report(stopped, tried);
 }
 

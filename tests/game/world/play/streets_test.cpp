@@ -268,8 +268,14 @@ TEST_P(BesideAFacadeTest, OnlyAHeadingIntoItOrARunCloseByStopsAPlayer) {
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << walks << " walks went otherwise:\n" << report;
 }
 
-// The first patient's city and a Professor's.
-INSTANTIATE_TEST_SUITE_P(Cities, BesideAFacadeTest, testing::Values(City{0, 0, 3}, City{30, 3, 0}),
+// The first patient's city, and with every city a Professor's.
+std::vector<City> facade_cities() {
+    std::vector<City> list = {City{0, 0, 3}};
+    if (every_city()) list.push_back(City{30, 3, 0});
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, BesideAFacadeTest, testing::ValuesIn(facade_cities()),
                          [](const testing::TestParamInfo<City>& info) {
                              return "Patient" + std::to_string(info.param.patient) + "Day" +
                                     std::to_string(info.param.day);
@@ -379,14 +385,16 @@ TEST_P(EveryStreetTest, AlongEveryPavementNoBuildingStandsInTheWay) {
     EXPECT_TRUE(stopped.empty()) << stopped.size() << " of " << walks << " walks stopped:\n" << report;
 }
 
-// The first patient's city (four blocks a quarter side) and a Professor's
-// (five, its edge walls among what the probes see), each way, walking and
-// running.
+// The first patient's city (four blocks a quarter side) and, with every
+// city, a Professor's (five, its edge walls among what the probes see),
+// each way, walking and running.
 namespace {
 
 std::vector<Streets> every_way() {
+    std::vector<City> cities = {City{0, 0, 0}};
+    if (every_city()) cities.push_back(City{30, 3, 1});
     std::vector<Streets> list;
-    for (City city : {City{0, 0, 0}, City{30, 3, 1}})
+    for (City city : cities)
         for (bool along_z : {true, false})
             for (bool run : {false, true}) list.push_back({city, along_z, run});
     return list;
