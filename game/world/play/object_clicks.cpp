@@ -23,11 +23,8 @@
 
 namespace {
 
-constexpr int32_t kAngleUnit = 100000;  // the opening angle is tag / 100000
 constexpr int32_t kMaxAngle = 90;
 constexpr float kDrawerReach = 0.7f;    // a drawer at 90 is out by 0.7 of its width
-
-enum OpenableKind { kHingedOneWay = 1, kHingedOtherWay = 2, kDrawer = 3, kHingedOtherWayToo = 4 };
 
 int clamp_int(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
 
@@ -118,8 +115,8 @@ void drag_grabbed_clump(int32_t dx) {
     if (clump == nullptr || g_weapon_mode || dx == 0) return;
     int32_t tag = RwGetClumpTag(clump);
     if (tag < 0) return;
-    int angle = tag / kAngleUnit % 100;
-    int kind = tag / 10000 % 10;
+    int angle = open_angle(tag);
+    int kind = openable_kind(tag);
     int d = dx;
     int opened = angle;
     Matrix move;
@@ -151,5 +148,5 @@ void drag_grabbed_clump(int32_t dx) {
         default: return;
     }
     RwTransformClump(clump, &move, kRwPreConcat);
-    RwSetClumpTag(clump, tag % kAngleUnit + opened * kAngleUnit);
+    RwSetClumpTag(clump, tag_as_built(tag) + opened * kOpenAngleUnit);
 }

@@ -279,11 +279,7 @@ bool idea_in_sight(Point* where) {
 
 // The middle of a monster's body as it is drawn (its place moves on at
 // the tick, its body when the frame's work catches up).
-RwV3d body_middle(const Monster& m) {
-    RwV3d lo{}, hi{};
-    RwGetClumpWorldBounds(m.body, &lo, &hi);
-    return {0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)};
-}
+RwV3d body_middle(const Monster& m) { return clump_middle(m.body); }
 
 // The nearest monster the view shows, fading in or chasing: its slot, or
 // -1.
@@ -992,9 +988,7 @@ void place() {
         enter(Phase::kSearchingTheRooms);
         return;
     }
-    RwV3d lo{}, hi{};
-    RwGetClumpWorldBounds(found, &lo, &hi);
-    RwV3d at{0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)};
+    RwV3d at = clump_middle(found);
     if (!face({at.x - here().x, at.z - here().z}, 3.0f)) return;
     int sx = 0, sy = 0;
     if (!find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) / 1000 == 5; }, &sx, &sy)) {

@@ -294,10 +294,7 @@ void pilot_pass() {
         }
         Clump* found = empty_stand_in(g_current_apartment->room_scenes[g_current_room]);
         if (found == nullptr) fail("no empty stand in the Idea's room");
-        // Where its body is (the clump's own position may be elsewhere).
-        RwV3d lo{}, hi{};
-        RwGetClumpWorldBounds(found, &lo, &hi);
-        RwV3d at{0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)};
+        RwV3d at = clump_middle(found);
         if (!face({at.x - here().x, at.z - here().z}, 3.0f)) break;
         int sx = 0, sy = 0;
         if (!find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) / 1000 == 5; }, &sx, &sy)) {

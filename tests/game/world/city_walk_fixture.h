@@ -12,6 +12,7 @@
 #include "game/world/play/due_work.h"
 #include "game/world/play/frame_loop.h"
 #include "game/world/play/motion.h"
+#include "game/world/view/camera_modes.h"
 #include "platform/clock.h"
 #include "tests/game/world/play_fixture.h"
 
@@ -19,6 +20,13 @@
 // runs them under the sanitizers (where a step is slow); with
 // DALVEK_EVERY_CITY=1 every city of their lists (scripts/test, in the
 // optimised build).
+// A door leaf dragged wide open, as the action button drags it.
+inline void drag_wide_open(Clump* leaf) {
+    g_grabbed_clump = leaf;
+    drag_grabbed_clump(90);
+    g_grabbed_clump = nullptr;
+}
+
 inline bool every_city() {
     const char* text = std::getenv("DALVEK_EVERY_CITY");
     return text != nullptr && std::strcmp(text, "1") == 0;

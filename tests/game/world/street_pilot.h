@@ -424,7 +424,7 @@ inline bool find_opening(int r, int wall, bool portal, Point* out) {
             PickRecord hit{};
             RwPickInScene(a->room_scenes[r], x, 30, camera, &hit);
             // The front door's leaf, or a way through to the next room.
-            open = portal ? hit.found && RwGetClumpTag(hit.clump) % 100000 == kPortalTag : !hit.found;
+            open = portal ? hit.found && tag_as_built(RwGetClumpTag(hit.clump)) == kPortalTag : !hit.found;
         }
         if (open && start < 0) start = x;
         if (!open && start >= 0) {
@@ -501,6 +501,14 @@ inline void walk_through_opening(Point door, int wall) {
     walk_to(lined_up_with(door, wall) ? beyond : in_front_of(door, wall), 0.2f, false);
 }
 
+// The middle of what a clump draws (its own position may lie elsewhere:
+// a stand's is its room's corner).
+inline RwV3d clump_middle(Clump* clump) {
+    RwV3d lo{}, hi{};
+    RwGetClumpWorldBounds(clump, &lo, &hi);
+    return {0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)};
+}
+
 // The empty stand in a room's scene; null when there is none.
 inline Clump* empty_stand_in(Scene* scene) {
     struct Find {
@@ -520,13 +528,6 @@ inline Clump* empty_stand_in(Scene* scene) {
 // enough to walk through (the button let go), kNothingGrabbed while no leaf
 // has come under the pointer.
 enum class DoorDrag { kGoing, kOpen, kNothingGrabbed };
-// A leaf turns on hinges: its tag's kind (tag / 10000 % 10) is 1, 2 or 4.
-// Anything else under the pointer (the dark of a doorway left open) does
-// not swing.
-inline bool is_door_leaf(Clump* clump) {
-    int kind = RwGetClumpTag(clump) / 10000 % 10;
-    return kind == 1 || kind == 2 || kind == 4;
-}
 inline DoorDrag drag_door_open() {
     Driver& p = *g_driver;
     if (!p.button_down) {
@@ -534,9 +535,10 @@ inline DoorDrag drag_door_open() {
         action_button(true);
         return DoorDrag::kGoing;
     }
-    if (g_grabbed_clump == nullptr || !is_door_leaf(g_grabbed_clump)) return DoorDrag::kNothingGrabbed;
+    // Only a leaf on hinges swings; not the dark of a doorway left open.
+    if (g_grabbed_clump == nullptr || !is_hinged(RwGetClumpTag(g_grabbed_clump))) return DoorDrag::kNothingGrabbed;
     // The leaf keeps its opening angle in its tag.
-    if ((RwGetClumpTag(g_grabbed_clump) / 100000) % 100 >= 90) {
+    if (open_angle(RwGetClumpTag(g_grabbed_clump)) >= 90) {
         action_button(false);
         return DoorDrag::kOpen;
     }

@@ -305,10 +305,7 @@ void pilot_pass() {
             fail("no empty stand in the Idea's room");
             break;
         }
-        // Its middle (its position is the room's corner).
-        RwV3d lo{}, hi{};
-        RwGetClumpWorldBounds(found, &lo, &hi);
-        at = {0.5f * (lo.x + hi.x), 0.0f, 0.5f * (lo.z + hi.z)};
+        at = clump_middle(found);
         if (!face({at.x - here().x, at.z - here().z}, 3.0f)) break;
         int sx = 0, sy = 0;
         seen = find_on_screen(g_current_scene, [](Clump* c) { return RwGetClumpTag(c) / 1000 == 5; }, &sx, &sy);

@@ -70,8 +70,8 @@ const std::vector<Approach>& approaches() {
     return all;
 }
 
-// The clump of a tag (the angle a drag keeps above it aside) nearest to
-// a point, in the hierarchies of a scene's clumps.
+// The clump of a tag (as built, whatever angle it stands open at) nearest
+// to a point, in the hierarchies of a scene's clumps.
 struct Nearest {
     int32_t tag;
     float x, z;
@@ -81,7 +81,7 @@ struct Nearest {
 
 Clump* nearest_in_hierarchy(Clump* clump, void* data) {
     Nearest* n = static_cast<Nearest*>(data);
-    if (RwGetClumpTag(clump) % 100000 == n->tag) {
+    if (tag_as_built(RwGetClumpTag(clump)) == n->tag) {
         RwV3d lo, hi;
         RwGetClumpWorldBounds(clump, &lo, &hi);
         float d = std::hypot(0.5f * (lo.x + hi.x) - n->x, 0.5f * (lo.z + hi.z) - n->z);
@@ -104,9 +104,7 @@ bool open_leaf(Scene* scene, int32_t tag, float x, float z) {
     Nearest n{tag, x, z};
     RwForAllClumpsInSceneWithPointer(scene, nearest_in_scene, &n);
     if (n.clump == nullptr) return false;
-    g_grabbed_clump = n.clump;
-    drag_grabbed_clump(90);
-    g_grabbed_clump = nullptr;
+    drag_wide_open(n.clump);
     return true;
 }
 

@@ -43,12 +43,6 @@ constexpr float kKerb = 2.2f;  // the kerb's rim around a building
 
 class IdeaReachTest : public CityWalkTest {
 protected:
-    static float yaw() {
-        RwV3d look;
-        RwGetCameraLookAt(g_main_camera, &look);
-        return std::atan2(look.x, look.z);
-    }
-
     // Up held down the middle of a street, from a standstill: units a pass.
     static float walking_pace() {
         const float x = static_cast<float>(g_layout_grid[1][0].x), z = g_city_move_bounds[1] + 2.0f;
@@ -62,9 +56,9 @@ protected:
     // go until the turn has died away: its passes.
     static int quarter_turn() {
         stand(static_cast<float>(g_layout_grid[1][0].x), g_city_move_bounds[1] + 2.0f, 0.0f, 1.0f);
-        const float start = yaw();
+        const float start = street_pilot::yaw();
         int passes = 0;
-        for (; passes < 100 && std::fabs(street_pilot::wrap_angle(yaw() - start)) < 0.5f * street_pilot::kPi; ++passes)
+        for (; passes < 100 && std::fabs(street_pilot::wrap_angle(street_pilot::yaw() - start)) < 0.5f * street_pilot::kPi; ++passes)
             frame(true, false, true);
         for (; passes < 200 && g_turn_speed != 0.0f; ++passes) frame(true, false);
         return passes;

@@ -64,11 +64,7 @@ struct Outcome {
 };
 
 Clump* open_leaves_in_hierarchy(Clump* clump) {
-    if (RwGetClumpTag(clump) % 100000 == kDoorLeafTag) {
-        g_grabbed_clump = clump;
-        drag_grabbed_clump(90);
-        g_grabbed_clump = nullptr;
-    }
+    if (tag_as_built(RwGetClumpTag(clump)) == kDoorLeafTag) drag_wide_open(clump);
     return clump;
 }
 
