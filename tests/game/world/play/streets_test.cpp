@@ -252,9 +252,9 @@ struct StartRow {
 // it ends 0.12 to 0.3 from the facade (0.5 itself: the tap's 0.4 meets 0.4
 // of free way and is cut or not by rounding). A slanted walk stops 0.34 to
 // 0.38 off, a run 0.57 (5 degrees) to 0.66 (30). Walking along holds a
-// player closer than about 0.35 (the first step's 0.4 does not fit in the
-// side probe's view), turned away 5 degrees about 0.3; running holds them
-// closer than about 0.55 and crawls to about 0.67.
+// player closer than about 0.35 (the side probe's free way is shorter
+// than the first step's 0.4), turned away 5 degrees about 0.3; running
+// holds them closer than about 0.55 and crawls to about 0.67.
 const StartRow kStartRows[] = {
     //                      walking: 0, -5, -10          running: 0, -5, -10
     {0.52f, 0.0f, false, {kHeld, kHeld, kHeld}, {kHeld, kHeld, kHeld}},          // 0.12 off
@@ -319,14 +319,13 @@ TEST_P(BesideAFacadeTest, OnlyAHeadingIntoItOrARunCloseByStopsAPlayer) {
         for (const Facade& f : {facade, reversed(facade)})
             for (const Row& row : kRows)
                 for (int h = 0; h < 5; ++h) {
-                    const float t = kHeadings[h] * kPi / 180.0f;
-                    const float dx = f.along_x * std::cos(t) - f.out_x * std::sin(t);
-                    const float dz = f.along_z * std::cos(t) - f.out_z * std::sin(t);
-                    const float length = f.length * std::cos(t);
+                    float dx = 0.0f, dz = 0.0f;
+                    heading(f, kHeadings[h], &dx, &dz);
+                    const float length = f.length * std::cos(kHeadings[h] * kPi / 180.0f);
                     const Outcome o =
                         walk(f.x + f.out_x * row.distance, f.z + f.out_z * row.distance, dx, dz, row.run, length);
                     ++walks;
-                    const float off = (o.x - f.x) * f.out_x + (o.z - f.z) * f.out_z;
+                    const float off = off_facade(f, o.x, o.z);
                     const float pace = row.run ? kRunPace : kWalkPace;
                     // Full pace: a first step of 0.4 (0.68 running), the rest at the pace.
                     const bool full = o.reached && o.frames <= static_cast<int>(std::ceil(length / pace)) + 1;
