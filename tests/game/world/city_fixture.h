@@ -35,12 +35,13 @@ protected:
         DemoCycleTest::TearDown();
     }
 
-    // The practice run's operation, a city of the variant generated at the
-    // second, its apartments and its geometry.
-    static void build_city(int variant, int64_t second) {
+    // The operation of the patient (the practice run's by default), a
+    // city of the variant generated at the second, its apartments and its
+    // geometry.
+    static void build_city(int variant, int64_t second, int patient = -1) {
         g_scene_archive = kArchiveVsg0;
         g_in_laboratory = 0;
-        load_operation_config(-1);
+        load_operation_config(patient);
         clock_use_virtual(second);
         g_city_variant = static_cast<int16_t>(variant);
         g_city = generate_city_layout();
