@@ -276,8 +276,9 @@ std::vector<std::string> demo_operation_lines(int n) {
     // side's strip count comes from the block edge beside it, which may be
     // as long as 25 (four strips of the models' 5.58, demo_catalogues.cpp)
     // while the side itself is 19: strips of 4.75 at the narrowest, doorways
-    // 2.61, wider than the straight cities' 2.57. (Any more jitter or
-    // inset range would let a side of 18 stand beside an edge of 26.)
+    // 2.61, wider than the straight cities' 2.57. (A unit more of jitter or
+    // of the insets' range would let a side of 19 or less stand beside an
+    // edge of 26 or more: five strips of 3.8 or less.)
     value("%.0f", jittered ? 3 : 4, "street inset, at least");
     value("%.0f", 4, "street inset, at most");
     value("%.0f", jittered ? 2 : 0, "jitter of the street lattice");
