@@ -15,17 +15,40 @@
 #include "platform/clock.h"
 #include "tests/game/world/test_data_drive.h"
 
+namespace {
+
+class DemoCityDataTest : public testing::Test {
+protected:
+    // The demo's patients, and its catalogues when asked, as the game's
+    // data drive; the catalogues read.
+    void open_demo(bool catalogues) {
+        if (catalogues) add_demo_catalogues(demo);
+        add_demo_patients(demo);
+        ASSERT_TRUE(demo.errors.empty()) << demo.errors.front();
+        drive.open(catalogues ? demo.archives[kArchiveSup] : std::vector<ArchiveMember>{}, demo.archives[kArchivePaz]);
+        if (catalogues) read_catalogues();
+    }
+
+    // Every patient on the list, as a Guru sees it.
+    static void list_every_patient() {
+        clear_register();
+        g_surgeons[0].in_use = 1;
+        g_surgeons[0].level = kGuru;
+        g_current_surgeon = 0;
+        load_patients();
+        ASSERT_EQ(g_patient_count, 64);
+    }
+
+    DemoDrive demo;
+    TestDataDrive drive;
+};
+
+}  // namespace
+
 // The demo drive's catalogues, patients and operation files read back
 // through the game's own readers, and every city they make.
-TEST(DemoCityDataTest, TheDemoDataPlays) {
-    DemoDrive demo;
-    add_demo_catalogues(demo);
-    add_demo_patients(demo);
-    ASSERT_TRUE(demo.errors.empty()) << demo.errors.front();
-    TestDataDrive drive;
-    drive.open(demo.archives[kArchiveSup], demo.archives[kArchivePaz]);
-
-    read_catalogues();
+TEST_F(DemoCityDataTest, TheDemoDataPlays) {
+    ASSERT_NO_FATAL_FAILURE(open_demo(true));
     EXPECT_EQ(g_tree_kind_count, 3);
     for (int model = 1; model <= 8; ++model) EXPECT_GT(g_building_models[model].parts[1].first, 0.0f);
     EXPECT_STREQ(g_ground_textures[1].name, "ground01");
@@ -84,20 +107,9 @@ TEST(DemoCityDataTest, TheDemoDataPlays) {
 // their count comes from the block edge beside it, so a short side beside
 // a long edge gets narrow strips. Every side counts, as any may be given a
 // door. Each patient's cities on ten days.
-TEST(DemoCityDataTest, FirstLevelsStreetsRunStraightHigherOnesJitteredAndNoDoorwayIsNarrowed) {
-    DemoDrive demo;
-    add_demo_catalogues(demo);
-    add_demo_patients(demo);
-    ASSERT_TRUE(demo.errors.empty()) << demo.errors.front();
-    TestDataDrive drive;
-    drive.open(demo.archives[kArchiveSup], demo.archives[kArchivePaz]);
-    read_catalogues();
-    clear_register();
-    g_surgeons[0].in_use = 1;
-    g_surgeons[0].level = kGuru;
-    g_current_surgeon = 0;
-    load_patients();
-    ASSERT_EQ(g_patient_count, 64);
+TEST_F(DemoCityDataTest, FirstLevelsStreetsRunStraightHigherOnesJitteredAndNoDoorwayIsNarrowed) {
+    ASSERT_NO_FATAL_FAILURE(open_demo(true));
+    ASSERT_NO_FATAL_FAILURE(list_every_patient());
 
     struct Figures {
         int sides = 0, slanted = 0, off_grid = 0;
@@ -148,18 +160,9 @@ TEST(DemoCityDataTest, FirstLevelsStreetsRunStraightHigherOnesJitteredAndNoDoorw
 // The career rises: the first patients can be won by a new surgeon, each
 // level is harder than the one before in every respect (and no patient is
 // easier than the one before it), and the last ones are a real test.
-TEST(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
-    DemoDrive demo;
-    add_demo_patients(demo);
-    ASSERT_TRUE(demo.errors.empty()) << demo.errors.front();
-    TestDataDrive drive;
-    drive.open({}, demo.archives[kArchivePaz]);
-    clear_register();
-    g_surgeons[0].in_use = 1;
-    g_surgeons[0].level = kGuru;
-    g_current_surgeon = 0;
-    load_patients();
-    ASSERT_EQ(g_patient_count, 64);
+TEST_F(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
+    ASSERT_NO_FATAL_FAILURE(open_demo(false));
+    ASSERT_NO_FATAL_FAILURE(list_every_patient());
 
     // Monster chance in percent per roll, as the roll reads it.
     auto chance = [](const OperationConfig& c) { return static_cast<int>(c.monster_probability * 100.0f); };
