@@ -122,6 +122,22 @@ protected:
         return false;
     }
 
+    // Every side of every building of the city: fn(building, side).
+    template <typename Fn>
+    static void for_each_side(Fn fn) {
+        for (auto& row : g_city->quarters)
+            for (const QuarterRecord* q : row)
+                for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+                    for (int s = 0; s < 4; ++s) fn(b, s);
+    }
+
+    // A side whose ends differ in both x and z, as jittered streets leave.
+    static bool slanting(const BuildingRecord* b, int s) {
+        const float* from = b->offsets[s];
+        const float* to = b->offsets[(s + 1) % 4];
+        return from[0] != to[0] && from[1] != to[1];
+    }
+
     // The middle of a building side and its outward direction.
     static void side_frame(const BuildingRecord* b, int s, float middle[2], float outward[2]) {
         int t = (s + 1) % 4;

@@ -40,18 +40,12 @@ TEST_F(CityCaptureTest, AStreetBeforeAnApartmentDoor) {
         build_city(city.variant, city.second, city.patient);
         const BuildingRecord* building = nullptr;
         int side = 0;
-        for (auto& row : g_city->quarters)
-            for (const QuarterRecord* q : row)
-                for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
-                    for (int s = 0; s < 4; ++s) {
-                        const float* from = b->offsets[s];
-                        const float* to = b->offsets[(s + 1) % 4];
-                        const bool slanting = from[0] != to[0] && from[1] != to[1];
-                        if (b->apartments[s] != nullptr && (building == nullptr || slanting)) {
-                            building = b;
-                            side = s;
-                        }
-                    }
+        for_each_side([&](const BuildingRecord* b, int s) {
+            if (b->apartments[s] != nullptr && (building == nullptr || slanting(b, s))) {
+                building = b;
+                side = s;
+            }
+        });
         ASSERT_NE(building, nullptr) << city.patient;
         float middle[2], out[2];
         side_frame(building, side, middle, out);
@@ -98,20 +92,17 @@ TEST_F(CityCaptureTest, TheDoorsBandLetsTheWalkingProbeEnter) {
         free_city(g_city);
         build_city(2, kEpoch + 21, patient);
         int doors = 0;
-        for (auto& row : g_city->quarters)
-            for (const QuarterRecord* q : row)
-                for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
-                    for (int s = 0; s < 4; ++s) {
-                        if (b->apartments[s] == nullptr) continue;
-                        ++doors;
-                        float middle[2], out[2];
-                        side_frame(b, s, middle, out);
-                        Clump* inside = look_down(g_city_probe_scene, middle[0] - out[0] * 0.3f, middle[1] - out[1] * 0.3f);
-                        ASSERT_NE(inside, nullptr) << "patient " << patient << ", door " << doors;
-                        EXPECT_EQ(RwGetClumpTag(inside), kDoorPrismTag);
-                        EXPECT_EQ(RwGetClumpUserData(inside), b->apartments[s]);
-                        EXPECT_EQ(look_down(g_city_probe_scene, middle[0] + out[0] * 0.5f, middle[1] + out[1] * 0.5f), nullptr);
-                    }
+        for_each_side([&](const BuildingRecord* b, int s) {
+            if (b->apartments[s] == nullptr) return;
+            ++doors;
+            float middle[2], out[2];
+            side_frame(b, s, middle, out);
+            Clump* inside = look_down(g_city_probe_scene, middle[0] - out[0] * 0.3f, middle[1] - out[1] * 0.3f);
+            ASSERT_NE(inside, nullptr) << "patient " << patient << ", door " << doors;
+            EXPECT_EQ(RwGetClumpTag(inside), kDoorPrismTag);
+            EXPECT_EQ(RwGetClumpUserData(inside), b->apartments[s]);
+            EXPECT_EQ(look_down(g_city_probe_scene, middle[0] + out[0] * 0.5f, middle[1] + out[1] * 0.5f), nullptr);
+        });
         EXPECT_EQ(doors, g_city->apartment_count);
         EXPECT_GT(doors, 0);
     }

@@ -107,27 +107,22 @@ TEST_F(IdeaAgentsTest, TheProbeFindsKerbsAndMonumentBasesButNotTheStreet) {
 TEST_F(IdeaAgentsTest, TheProbeFindsTheKerbsOfSlantingFacades) {
     free_city(g_city);
     build_city(1, kEpoch + 5 * 86400, 60);
-    int slanting = 0;
-    for (auto& row : g_city->quarters)
-        for (const QuarterRecord* q : row)
-            for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
-                for (int s = 0; s < 4; ++s) {
-                    const float* from = b->offsets[s];
-                    const float* to = b->offsets[(s + 1) % 4];
-                    if (from[0] == to[0] || from[1] == to[1]) continue;
-                    ++slanting;
-                    float middle[2], out[2];
-                    side_frame(b, s, middle, out);
-                    const struct {
-                        const char* where;
-                        float off;
-                        int blocked;
-                    } cases[] = {{"on its pavement", 1.0f, 1}, {"on the kerb's rim", 2.05f, 1}, {"in the street", 2.7f, 0}};
-                    for (const auto& c : cases)
-                        EXPECT_EQ(agent_probe_blocked(middle[0] + out[0] * c.off, middle[1] + out[1] * c.off), c.blocked)
-                            << c.where << ", the side at " << middle[0] << " " << middle[1];
-                }
-    EXPECT_GT(slanting, 10);
+    int slanting_sides = 0;
+    for_each_side([&](const BuildingRecord* b, int s) {
+        if (!slanting(b, s)) return;
+        ++slanting_sides;
+        float middle[2], out[2];
+        side_frame(b, s, middle, out);
+        const struct {
+            const char* where;
+            float off;
+            int blocked;
+        } cases[] = {{"on its pavement", 1.0f, 1}, {"on the kerb's rim", 2.05f, 1}, {"in the street", 2.7f, 0}};
+        for (const auto& c : cases)
+            EXPECT_EQ(agent_probe_blocked(middle[0] + out[0] * c.off, middle[1] + out[1] * c.off), c.blocked)
+                << c.where << ", the side at " << middle[0] << " " << middle[1];
+    });
+    EXPECT_GT(slanting_sides, 10);
 }
 
 TEST_F(IdeaAgentsTest, AnIdeaAppearsOnFreeGroundFadesInAndWanders) {
