@@ -422,10 +422,12 @@ TEST_P(BesideAFacadeTest, WhereAMoveLeavesAPlayerASidestepAwayFreesThem) {
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " went otherwise:\n" << report;
 }
 
-// The first patient's city, and with every city a Professor's.
+// The first patient's city, and with every city an Assistant's: straight
+// streets, whose facades are 14 or 16 long (a jittered city's 19 to 25
+// reach the facade from 2 off at 5 degrees).
 std::vector<City> facade_cities() {
     std::vector<City> list = {City{0, 0, 3}};
-    if (every_city()) list.push_back(City{30, 3, 0});
+    if (every_city()) list.push_back(City{17, 3, 0});
     return list;
 }
 
@@ -448,6 +450,7 @@ struct Streets {
 };
 
 class EveryStreetTest : public StreetsTest, public testing::WithParamInterface<Streets> {};
+class EveryPavementTest : public EveryStreetTest {};
 
 }  // namespace
 
@@ -510,7 +513,7 @@ TEST_P(EveryStreetTest, DownTheMiddleOfEveryStreetOnlyAMonumentStandsInTheWay) {
                                  << report;
 }
 
-TEST_P(EveryStreetTest, AlongEveryPavementNoBuildingStandsInTheWay) {
+TEST_P(EveryPavementTest, AlongEveryPavementNoBuildingStandsInTheWay) {
     // From the middle of every facade's pavement (a unit out of the
     // pavement's 2), to its end, across the side street and 2 units on
     // along the next one (or to a run's step before the city's edge), both
@@ -540,13 +543,16 @@ TEST_P(EveryStreetTest, AlongEveryPavementNoBuildingStandsInTheWay) {
 }
 
 // The first patient's city (four blocks a quarter side) and, with every
-// city, a Professor's (five, its edge walls among what the probes see),
-// each way, walking and running.
+// city, an Assistant's (five, its edge walls among what the probes see),
+// each way, walking and running; down the middle of the streets also a
+// Professor's jittered ones. Its pavements are not walked: its facades
+// jog from block to block, and a walk along one meets the next.
 namespace {
 
-std::vector<Streets> every_way() {
+std::vector<Streets> every_way(bool jittered_too) {
     std::vector<City> cities = {City{0, 0, 0}};
-    if (every_city()) cities.push_back(City{30, 3, 1});
+    if (every_city()) cities.push_back(City{17, 3, 1});
+    if (every_city() && jittered_too) cities.push_back(City{30, 3, 1});
     std::vector<Streets> list;
     for (City city : cities)
         for (bool along_z : {true, false})
@@ -554,11 +560,13 @@ std::vector<Streets> every_way() {
     return list;
 }
 
+std::string streets_name(const testing::TestParamInfo<Streets>& info) {
+    const Streets& s = info.param;
+    return "Patient" + std::to_string(s.city.patient) + "Day" + std::to_string(s.city.day) +
+           (s.along_z ? "AlongZ" : "AlongX") + (s.run ? "Running" : "Walking");
+}
+
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Cities, EveryStreetTest, testing::ValuesIn(every_way()),
-                         [](const testing::TestParamInfo<Streets>& info) {
-                             const Streets& s = info.param;
-                             return "Patient" + std::to_string(s.city.patient) + "Day" + std::to_string(s.city.day) +
-                                    (s.along_z ? "AlongZ" : "AlongX") + (s.run ? "Running" : "Walking");
-                         });
+INSTANTIATE_TEST_SUITE_P(Cities, EveryStreetTest, testing::ValuesIn(every_way(true)), streets_name);
+INSTANTIATE_TEST_SUITE_P(Cities, EveryPavementTest, testing::ValuesIn(every_way(false)), streets_name);
