@@ -148,7 +148,9 @@ TEST_F(IdeaReachTest, TheFirstPatientsIdeasWanderTwiceTheWalkFromTheMapToADotAQu
             << turn_seconds << " s: " << sum / static_cast<float>(reach.size()) << " s on average, "
             << reach[reach.size() * 9 / 10] << " s for nine in ten, " << reach.back() << " s at most";
 
-    for (int patient = 0; patient < 2; ++patient) {
+    // The practice run (-1) teaches the first patient's game in a city of
+    // the same size.
+    for (int patient : {-1, 0, 1}) {
         load_operation_config(patient);
         // The shortest life the game's draw gives.
         rt_srand(1);
@@ -156,6 +158,6 @@ TEST_F(IdeaReachTest, TheFirstPatientsIdeasWanderTwiceTheWalkFromTheMapToADotAQu
         for (int draw = 0; draw < 1000; ++draw)
             shortest = std::min(shortest, scaled_agent_value(g_operation_config.agent_life_base));
         EXPECT_GE(static_cast<float>(shortest), 2.0f * reach.back())
-            << "patient " << patient << "'s Ideas wander " << shortest << " s at the shortest; " << figures.str();
+            << "operation " << patient << "'s Ideas wander " << shortest << " s at the shortest; " << figures.str();
     }
 }
