@@ -136,8 +136,9 @@ struct Tuning {
 
 // The first two patients' (and the practice run's) Ideas live at least
 // twice as long as a new surgeon needs from a look at the map to a dot in
-// the next quarter, walking the streets: up to 33 s, so 120, which the
-// game draws as 72 to 168.
+// the next quarter, walking the streets: up to 28.6 s (as
+// tests/game/world/play/idea_reach_test.cpp measures it), so 120, which
+// the game draws as 72 to 168.
 constexpr int kFirstLife = 120;
 
 Tuning tuning_of(int n) {

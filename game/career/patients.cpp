@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/career/career_records.h"
+#include "game/shell/idea_records.h"
 #include "game/shell/archives.h"
 #include "game/shell/fatal_error.h"
 
@@ -90,12 +91,22 @@ bool within(long value, long low, long high) { return value >= low && value <= h
 // 0 (no division) or a divisor whose quotients stay small.
 bool divisor_fits(float value) { return value == 0.0f || value >= kMinDivisor; }
 
-// Values a city or a clock can be made of: past these the arithmetic of
-// the layout, the doors or the time panel would overflow. Values read from
-// the file are never negative; a number too long for its field wraps and is
-// caught here.
+// Values a city, a clock or a counter can be made of: past these the
+// arithmetic of the layout, the doors or the time panel would overflow, a
+// counter would start past what it counts to, and a 16-bit count or time
+// would not hold them. Values read from the file are never negative; a
+// number too long for its field wraps and is caught here.
 bool values_fit(const OperationConfig& config) {
     return within(config.idea_count, 1, kMaxIdeasPerOperation) &&
+           // One apartment may draw every pick-up of the city into its
+           // 16-bit count.
+           within(config.amulet_count, 0, INT16_MAX) && within(config.geiger_count, 0, INT16_MAX) &&
+           within(config.bonus_count, 0, INT16_MAX) && within(config.pickups_per_apartment, 0, INT16_MAX) &&
+           within(config.agent_spawn_base, 0, kMaxAgentSeconds) && within(config.agent_life_base, 0, kMaxAgentSeconds) &&
+           within(config.monster_speed, 0, kMaxMonsterSpeedLine) && within(config.map_detail, 0, INT16_MAX) &&
+           within(config.ammunition, 0, kCounterMax) && within(config.scan_charges, 0, kCounterMax) &&
+           // Counted down by the tick, added to the clock.
+           within(config.proximity_time, 0, INT16_MAX) && within(config.time_bonus, 0, INT16_MAX) &&
            within(config.pieces_per_idea, 1, kMaxPiecesPerIdea) &&
            within(config.blocks_x, kMinBlocksPerSide, kMaxBlocksPerSide) &&
            within(config.blocks_z, kMinBlocksPerSide, kMaxBlocksPerSide) &&

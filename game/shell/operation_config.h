@@ -57,5 +57,10 @@ constexpr int kMaxParksPerQuarter = 1000;
 constexpr float kMinDivisor = 0.01f;
 constexpr float kMaxMonsterProbability = 100.0f;
 constexpr int kMaxOperationSeconds = 99 * 3600 + 59 * 60 + 59;
+// The wandering Ideas' interval and life are drawn up to 1.4 times their
+// line into 16-bit seconds: 23405 x 14 / 10 = 32767.
+constexpr int kMaxAgentSeconds = INT16_MAX * 10 / 14;
+// A monster starts at 3.0 + 0.1 x its speed line and walks within 3.0..4.0.
+constexpr int kMaxMonsterSpeedLine = 10;
 
 extern OperationConfig g_operation_config;

@@ -24,6 +24,7 @@
 #include "game/world/play/laboratory.h"
 #include "game/world/play/motion.h"
 #include "game/world/rooms/apartments.h"
+#include "game/world/rooms/openable_tags.h"
 #include "game/world/view/camera_modes.h"
 #include "game/world/view/display_modes.h"
 #include "game/world/view/engine_start.h"
@@ -80,8 +81,7 @@ bool is_lab_object(int32_t tag) { return tag >= kIrisDoorTag && tag <= kPatients
 
 // Pick-ups, exhibit stands and openable objects: what a hand can take.
 bool is_takeable(int32_t tag) {
-    int digit = tag / 10000 % 10;
-    return tag == 4000 || tag == 4100 || tag == 4200 || tag / 1000 == 5 || (digit >= 1 && digit <= 4);
+    return tag == 4000 || tag == 4100 || tag == 4200 || tag / 1000 == 5 || is_openable(tag);
 }
 
 // The direction the steering would take from the pointer's place.

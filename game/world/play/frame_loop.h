@@ -63,18 +63,6 @@ void click_clump(Clump* clump);
 // The grabbed clump dragged by dx pixels.
 void drag_grabbed_clump(int32_t dx);
 
-// An openable object's tag: its kind in the ten-thousands digit, and the
-// angle it stands open at (0..90) kept above the tag it was built with.
-enum OpenableKind { kHingedOneWay = 1, kHingedOtherWay = 2, kDrawer = 3, kHingedOtherWayToo = 4 };
-constexpr int32_t kOpenAngleUnit = 100000;
-inline int32_t openable_kind(int32_t tag) { return tag / 10000 % 10; }
-inline int32_t open_angle(int32_t tag) { return tag / kOpenAngleUnit % 100; }
-inline int32_t tag_as_built(int32_t tag) { return tag % kOpenAngleUnit; }
-inline bool is_hinged(int32_t tag) {
-    int32_t kind = openable_kind(tag);
-    return kind == kHingedOneWay || kind == kHingedOtherWay || kind == kHingedOtherWayToo;
-}
-
 // The first clump under the pointer (five points around it).
 void pick_pointer_clump();
 void choose_cursor();

@@ -17,6 +17,7 @@
 #include "game/world/play/laboratory.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/rooms/archive_objects.h"
+#include "game/world/rooms/openable_tags.h"
 #include "game/world/rooms/pickups.h"
 #include "game/world/rooms/room_builder.h"
 #include "game/world/view/camera_modes.h"

@@ -8,6 +8,7 @@
 #include "game/shell/operation_config.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/rooms/archive_objects.h"
+#include "game/world/rooms/openable_tags.h"
 #include "game/world/rooms/room_builder.h"
 #include "platform/run_time.h"
 
@@ -38,10 +39,13 @@ void remove_spot(int32_t s) {
 
 }  // namespace
 
+bool is_pickup_spot(int32_t tag) {
+    int32_t kind = openable_kind(tag);
+    return kind == kHingedOneWay || kind == kHingedOtherWay;
+}
+
 Clump* collect_pickup_spot(Clump* clump, void* scene) {
-    int32_t tag = RwGetClumpTag(clump);
-    int digit = tag < 0 ? 0 : tag / 10000 % 10;
-    if ((digit == 1 || digit == 2) && g_pickup_spot_count < kPickupSpotSlots)
+    if (is_pickup_spot(RwGetClumpTag(clump)) && g_pickup_spot_count < kPickupSpotSlots)
         g_pickup_spots[g_pickup_spot_count++] = {clump, static_cast<Scene*>(scene)};
     return clump;
 }

@@ -26,5 +26,8 @@ extern int32_t g_pickup_spot_count;
 void place_pickups(ApartmentRecord* apartment);
 // Puts the pick-up 0.3 behind the spot's face, toward its wall.
 void place_pickup_at_spot(Clump* pickup, int32_t spot);
-// Scene walk callback: records an openable hinged part (tag digit 1 or 2).
+// A pick-up spot: an openable part hinged one way or the other (kinds 1
+// and 2).
+bool is_pickup_spot(int32_t tag);
+// Scene walk callback: records a pick-up spot.
 Clump* collect_pickup_spot(Clump* clump, void* scene);

@@ -16,6 +16,7 @@
 #include "game/shell/idea_records.h"
 #include "game/world/rooms/archive_objects.h"
 #include "game/world/rooms/catalogues.h"
+#include "game/world/rooms/openable_tags.h"
 #include "game/world/rooms/room_build_state.h"
 
 namespace {
@@ -221,8 +222,8 @@ Clump* set_room_object_hints(Clump* clump) {
 Polygon* set_polygon_foreshorten(Polygon* polygon) { return RwSetPolygonTextureModes(polygon, kForeshorten); }
 
 Clump* attach_room_user_data(Clump* clump, int32_t value) {
-    int d = digit(RwGetClumpTag(clump), 10000);
-    if (d >= 1 && d <= 3) RwSetClumpUserValue(clump, value);
+    int32_t kind = openable_kind(RwGetClumpTag(clump));
+    if (kind >= kHingedOneWay && kind <= kDrawer) RwSetClumpUserValue(clump, value);
     return clump;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/career/career_records.h"
@@ -14,11 +15,12 @@
 namespace {
 
 // The 33 value lines of an operation file that passes every limit, each
-// value telling its line: line k holds 100 + k, but for the values that
-// size tables.
+// value telling its line: line k holds 100 + k, or k for the values held
+// below 100, but for the values that size tables.
 std::vector<std::string> value_lines() {
     std::vector<std::string> lines;
     for (int k = 1; k <= kOperationConfigLines; ++k) lines.push_back(std::to_string(100 + k));
+    for (int k : {10, 20, 21}) lines[k - 1] = std::to_string(k);  // monster speed, shots, scan charges
     lines[0] = "12";   // Ideas
     lines[8] = "0.25";  // monster probability
     lines[12] = "1.5";
@@ -80,7 +82,7 @@ TEST_F(PatientsTest, EveryLineFillsItsField) {
     EXPECT_EQ(c.agent_life_base, 107);
     EXPECT_EQ(c.unused_line8, 108);
     EXPECT_FLOAT_EQ(c.monster_probability, 0.25f);
-    EXPECT_EQ(c.monster_speed, 110);
+    EXPECT_EQ(c.monster_speed, 10);
     EXPECT_EQ(c.unused_line11, 111);
     EXPECT_EQ(c.unused_line12, 112);
     EXPECT_FLOAT_EQ(c.door_divisor, 1.5f);
@@ -90,8 +92,8 @@ TEST_F(PatientsTest, EveryLineFillsItsField) {
     EXPECT_EQ(c.time_left, 117);
     EXPECT_EQ(c.map_detail, 118);
     EXPECT_EQ(c.unused_line19, 119);
-    EXPECT_EQ(c.ammunition, 120);
-    EXPECT_EQ(c.scan_charges, 121);
+    EXPECT_EQ(c.ammunition, 20);
+    EXPECT_EQ(c.scan_charges, 21);
     EXPECT_EQ(c.proximity_time, 122);
     EXPECT_EQ(c.time_bonus, 123);
     EXPECT_EQ(c.pieces_per_idea, 4);
@@ -140,9 +142,26 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6AndTheLimi
                           {9, "101"}, {9, "1e39"}, {13, "0.005"}, {14, "1e-30"}, {16, "360000"},
                           {17, "4294967295"}, {25, "1001"}, {26, "4294967295"}, {27, "10001"},
                           {28, "2147483648"}, {29, "2147483648"}, {32, "0"}, {32, "10001"}, {33, "303938047"}};
-    for (const Case& c : cases) {
-        std::vector<std::string> lines = c.line == 0 ? short_file : value_lines();
-        if (c.line != 0) lines[c.line - 1] = c.value;
+    // The 16-bit counts and times, each held up to its highest value: an
+    // apartment's count of a pick-up, the 16-bit draw of 1.4 times a
+    // wandering Idea's interval or life, a monster's speed of 3.0..4.0, a
+    // counter of 0..100, the 16-bit proximity countdown. One more, or a
+    // number that wraps below 0 (65535 is -1), is refused.
+    struct Highest {
+        int line;
+        int value;
+    };
+    const Highest sixteen_bit[] = {{2, 32767},  {3, 32767},  {4, 32767}, {5, 32767},  {6, 23405},  {7, 23405},
+                                   {10, 10},    {18, 32767}, {20, 100},  {21, 100},   {22, 32767}, {23, 32767}};
+    std::vector<std::pair<int, std::string>> refused;
+    for (const Case& c : cases) refused.push_back({c.line, c.value});
+    for (const Highest& h : sixteen_bit) {
+        refused.push_back({h.line, std::to_string(h.value + 1)});
+        refused.push_back({h.line, "65535"});
+    }
+    for (const auto& [line, value] : refused) {
+        std::vector<std::string> lines = line == 0 ? short_file : value_lines();
+        if (line != 0) lines[line - 1] = value;
         open_config("diff5.cfg", lines);
         EXPECT_EXIT(
             {
@@ -151,7 +170,7 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6AndTheLimi
                 load_operation_config(5);
             },
             testing::ExitedWithCode(0), "detail: \\[diff5\\.cfg\\](.|\n)*screen: \\[Error opening file\\.\\]")
-            << "line " << c.line << " value " << c.value;
+            << "line " << line << " value " << value;
     }
     open_config("diff5.cfg", value_lines());
     EXPECT_EXIT(
@@ -166,12 +185,15 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6AndTheLimi
     const Case limits[] = {{9, "100"},  {13, "0"},   {13, "0.01"},  {14, "0"},          {14, "1e39"},
                            {16, "359999"}, {17, "0"}, {17, "359999"}, {25, "1000"},     {26, "0"},
                            {27, "10000"}, {28, "0"}, {29, "2147483647"}, {32, "10000"}, {33, "1"}};
-    for (const Case& c : limits) {
+    std::vector<std::pair<int, std::string>> taken;
+    for (const Case& c : limits) taken.push_back({c.line, c.value});
+    for (const Highest& h : sixteen_bit) taken.push_back({h.line, std::to_string(h.value)});
+    for (const auto& [line, value] : taken) {
         std::vector<std::string> lines = value_lines();
-        lines[c.line - 1] = c.value;
+        lines[line - 1] = value;
         open_config("diff5.cfg", lines);
         load_operation_config(5);
-        EXPECT_EQ(g_operation_config.idea_count, 12) << "line " << c.line << " value " << c.value;
+        EXPECT_EQ(g_operation_config.idea_count, 12) << "line " << line << " value " << value;
     }
 }
 

@@ -16,10 +16,6 @@
 #include "platform/clock.h"
 #include "tests/game/world/play_fixture.h"
 
-// The walking tables walk the first patient's cities by default, as ctest
-// runs them under the sanitizers (where a step is slow); with
-// DALVEK_EVERY_CITY=1 every city of their lists (scripts/test, in the
-// optimised build).
 // A door leaf dragged wide open, as the action button drags it.
 inline void drag_wide_open(Clump* leaf) {
     g_grabbed_clump = leaf;
@@ -27,6 +23,10 @@ inline void drag_wide_open(Clump* leaf) {
     g_grabbed_clump = nullptr;
 }
 
+// The walking tables walk the first patient's cities by default, as ctest
+// runs them under the sanitizers (where a step is slow); with
+// DALVEK_EVERY_CITY=1 every city of their lists (scripts/test, in the
+// optimised build).
 inline bool every_city() {
     const char* text = std::getenv("DALVEK_EVERY_CITY");
     return text != nullptr && std::strcmp(text, "1") == 0;

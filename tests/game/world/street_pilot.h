@@ -24,6 +24,7 @@
 #include "game/world/play/frame_loop.h"
 #include "game/world/play/laboratory.h"
 #include "game/world/rooms/apartments.h"
+#include "game/world/rooms/openable_tags.h"
 #include "game/world/rooms/room_builder.h"
 #include "game/world/view/camera_modes.h"
 #include "game/world/view/engine_start.h"

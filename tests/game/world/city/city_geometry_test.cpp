@@ -14,6 +14,7 @@
 #include "game/world/city/city_scenes.h"
 #include "game/world/play/city_entry.h"
 #include "game/world/rooms/apartments.h"
+#include "game/world/rooms/openable_tags.h"
 #include "tests/game/world/room_fixture.h"
 
 namespace {
@@ -182,8 +183,8 @@ TEST_F(CityGeometryTest, FacadeStripsRunByKindAndADoorStripCutsItsDoorway) {
     EXPECT_NEAR(hi_u, 0.75f, kEps);
     EXPECT_NEAR(lo_v, 1.0f - 2.2f / 3.0f, kEps);
     EXPECT_NEAR(hi_v, 1.0f, kEps);
-    // A drag swings it open: its tag's digit is 2.
-    EXPECT_EQ((RwGetClumpTag(leaf) / 10000) % 10, 2);
+    // A drag swings it open.
+    EXPECT_EQ(openable_kind(RwGetClumpTag(leaf)), kHingedOtherWay);
     EXPECT_EQ(RwGetClumpTag(walls), 0);
     int reveals = 0;
     for (Clump* child = RwGetClumpFirstChild(walls); child != nullptr; child = RwGetClumpNextSibling(child))

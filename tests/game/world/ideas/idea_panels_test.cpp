@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/screen/tick.h"
+#include "game/shell/idea_records.h"
 #include "game/world/city/city_layout.h"
 #include "game/world/ideas/inventory.h"
 #include "game/world/rooms/apartments.h"
@@ -74,6 +77,20 @@ TEST_F(IdeaPanelsTest, TheProgressBarAndTheCountersDrawOnlyInTheControlPanelLayo
     for (int y = 289; y <= 313; ++y)
         for (int x = 559; x <= 591; ++x) lit += pixel(x, y) == colour(kColourYellow);
     EXPECT_GT(lit, 10);
+    // The most a counter holds (and an operation file starts it at) shows
+    // whole inside its box.
+    g_scan_charges = kCounterMax;
+    draw_scan_charges();
+    int left = 640, right = -1;
+    for (int y = 280; y <= 322; ++y)
+        for (int x = 540; x <= 610; ++x)
+            if (pixel(x, y) == colour(kColourYellow)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                EXPECT_TRUE(y >= 289 && y <= 313) << x << "," << y;
+            }
+    EXPECT_GE(left, 559);
+    EXPECT_LE(right, 591);
 }
 
 TEST_F(IdeaPanelsTest, TheScanLightsTheBarsOfEachCarriedIdeaByTheDistanceToItsDoor) {

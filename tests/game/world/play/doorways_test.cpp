@@ -30,6 +30,7 @@
 #include "game/world/play/city_entry.h"
 #include "game/world/play/due_work.h"
 #include "game/world/play/frame_loop.h"
+#include "game/world/rooms/openable_tags.h"
 #include "game/world/rooms/apartments.h"
 #include "game/world/rooms/room_builder.h"
 #include "platform/clock.h"

@@ -178,10 +178,12 @@ TEST_F(IdeaReachTest, TheFirstPatientsIdeasWanderTwiceTheWalkFromTheMapToADotAQu
     // Their cities on five days each.
     const std::vector<float> reach = reach_times({0, 1}, 5, speed, turn_seconds);
     const std::string figures = describe(reach, speed, turn_seconds);
-    for (int patient = 0; patient < 2; ++patient) {
+    // The practice run (-1) teaches the first patient's game in a city of
+    // the same size.
+    for (int patient : {-1, 0, 1}) {
         const int shortest = shortest_life(patient);
         EXPECT_GE(static_cast<float>(shortest), 2.0f * reach.back())
-            << "patient " << patient << "'s Ideas wander " << shortest << " s at the shortest; " << figures;
+            << "operation " << patient << "'s Ideas wander " << shortest << " s at the shortest; " << figures;
     }
 }
 

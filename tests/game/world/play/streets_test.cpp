@@ -32,6 +32,7 @@
 #include "game/world/play/city_entry.h"
 #include "game/world/play/due_work.h"
 #include "game/world/play/frame_loop.h"
+#include "game/world/rooms/openable_tags.h"
 #include "platform/clock.h"
 #include "platform/run_time.h"
 #include "tests/game/world/city_walk_fixture.h"

@@ -88,10 +88,7 @@ protected:
     static int spots_before_placing(const ApartmentRecord* a) {
         int spots = 0;
         for (int r = 0; r < a->room_count; ++r)
-            for (Clump* c : room_test::clumps(a->room_scenes[r])) {
-                int digit = RwGetClumpTag(c) / 10000 % 10;
-                spots += digit == 1 || digit == 2;
-            }
+            for (Clump* c : room_test::clumps(a->room_scenes[r])) spots += is_pickup_spot(RwGetClumpTag(c));
         return spots < kPickupSpotSlots ? spots : kPickupSpotSlots;
     }
 
