@@ -24,6 +24,7 @@ PumpHook g_hooks[kMaxHooks];
 int g_hook_count = 0;
 
 bool g_in_pump = false;
+uint64_t g_wait_count = 0;
 
 constexpr uint64_t kNoTime = UINT64_MAX;
 uint64_t g_wake_by_us = kNoTime;        // the earliest time asked since the last poll
@@ -121,6 +122,10 @@ void platform_poll() {
     g_in_pump = false;
 }
 
+bool platform_in_pump() { return g_in_pump; }
+
+uint64_t platform_wait_count() { return g_wait_count; }
+
 void platform_wake_by(uint64_t at_us) { g_wake_by_us = std::min(g_wake_by_us, at_us); }
 
 uint64_t platform_idle_wait_us() {
@@ -134,6 +139,7 @@ uint64_t platform_idle_wait_us() {
 void platform_set_idle_waiter(IdleWaiter waiter) { g_waiter = waiter; }
 
 void platform_idle() {
+    ++g_wait_count;
     if (clock_is_virtual()) {
         clock_advance_us(1000);
     } else if (g_in_pump) {
