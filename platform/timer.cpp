@@ -67,9 +67,11 @@ uint64_t idle_limit_us() {
 }
 
 // Runs on the virtual clock only, so that a test whose program waits for
-// input that never comes ends instead of hanging.
+// input that never comes ends instead of hanging. Once the program exits
+// (this stop or any other), its exit handlers' waits (the sound's fade)
+// run whole: exiting again from inside them would cut them short.
 void check_idle_limit() {
-    if (!clock_is_virtual()) return;
+    if (!clock_is_virtual() || rt_exiting()) return;
     if (!test_mode_script_done()) {
         g_script_done_seen = false;
         return;

@@ -298,3 +298,32 @@ TEST(VornProgram, APressShorterThanAPassIsSeen) {
         EXPECT_EQ(brightness(frames[c.frame], 640, 320, 200, 40) < 5.0, c.opens_the_register) << c.what;
     }
 }
+
+TEST(VornProgram, WithSoundOnTheIdleLimitStopsOnceAfterTheWholeFade) {
+    // Left waiting at the credits' "Press any key" with the sound on: the
+    // stop runs the exit handlers, whose sound shutdown fades out, 3 ms a
+    // step of the master volume (127 unless changed), while the idle limit
+    // is past.
+    TempFolder folder;
+    prepare_game_folder(folder);
+    write_sound_on_setup(folder);
+    folder.write("keys.txt", kLeaveTheLaboratory);
+    EXPECT_EQ(run_program(folder.path(),
+                          "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=2 DALVEK_INPUT_SCRIPT=keys.txt "
+                          "DALVEK_AUDIO_CAPTURE=sound.wav DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                          "vorn"),
+              3);
+    std::string output = folder.read("output.txt");
+    const std::string stop = "test mode: still waiting 2 s after the input script ended; stopping\n";
+    size_t first = output.find(stop);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(stop, first + 1), std::string::npos) << output;
+    // The script's last key goes up at 8.05 s, so the stop comes at 10.05 s;
+    // the sound went on through the fade of 127 steps of about 3 ms (the
+    // capture's data bytes at 22050 Hz, 16-bit stereo; cut short, it ended
+    // at 10.05 s).
+    std::string wav = folder.read("sound.wav");
+    ASSERT_GE(wav.size(), 44u);
+    double seconds = static_cast<double>(wav.size() - 44) / (22050.0 * 4.0);
+    EXPECT_GE(seconds, 10.05 + 0.3) << output;
+}
