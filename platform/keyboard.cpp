@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/short_press.h"
 #include "platform/timer.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr uint64_t kCharPressUs = 50000;
 struct KeyboardState {
     bool handler_installed = false;
     uint8_t held[kScanCount] = {};       // the handler's table
+    ShortPress presses[kScanCount];      // its presses let go before a read
     uint8_t last_scan = 0;               // the handler's last pressed key
     bool physical[kScanCount] = {};      // keys down now, whoever listens
     uint64_t char_release_us[kScanCount] = {};  // 0: no short press pending
@@ -116,7 +118,10 @@ void keyboard_pump() {
             continue;
         }
         g_kbd.char_release_us[scan] = 0;
-        if (!g_kbd.physical[scan]) g_kbd.held[scan] = 0;
+        if (!g_kbd.physical[scan]) {
+            g_kbd.held[scan] = 0;
+            short_press_up(&g_kbd.presses[scan]);
+        }
     }
     if (g_kbd.repeat_scan == 0) return;
     if (g_kbd.next_repeat_us > now) {
@@ -146,6 +151,15 @@ void need_pump() {
     registered = platform_add_pump_hook(keyboard_pump) == 0;
 }
 
+void forget_table() {
+    std::memset(g_kbd.held, 0, sizeof g_kbd.held);
+    for (ShortPress& press : g_kbd.presses) press = ShortPress{};
+    std::memset(g_kbd.char_release_us, 0, sizeof g_kbd.char_release_us);
+    g_kbd.last_scan = 0;
+}
+
+bool key_reads_down(int scan) { return short_press_read(&g_kbd.presses[scan], g_kbd.held[scan] != 0); }
+
 void toggle_lock(uint8_t scan) {
     if (scan == kScanCapsLock) g_kbd.caps_lock = !g_kbd.caps_lock;
     if (scan == kScanNumLock) g_kbd.num_lock = !g_kbd.num_lock;
@@ -161,7 +175,10 @@ void kbd_key_event(uint8_t scan, bool down) {
     g_kbd.char_release_us[scan] = 0;
     if (!down) {
         g_kbd.physical[scan] = false;
-        if (g_kbd.handler_installed) g_kbd.held[scan] = 0;
+        if (g_kbd.handler_installed) {
+            g_kbd.held[scan] = 0;
+            short_press_up(&g_kbd.presses[scan]);
+        }
         if (g_kbd.repeat_scan == scan) g_kbd.repeat_scan = 0;
         return;
     }
@@ -171,6 +188,7 @@ void kbd_key_event(uint8_t scan, bool down) {
     g_kbd.physical[scan] = true;
     if (g_kbd.handler_installed) {
         g_kbd.held[scan] = 1;
+        short_press_down(&g_kbd.presses[scan]);
         g_kbd.last_scan = scan;
         g_kbd.repeat_scan = scan;
         g_kbd.next_repeat_us = clock_now_us() + kTypematicDelayUs;
@@ -195,7 +213,10 @@ void kbd_char_event(uint8_t scan, uint8_t character) {
     need_pump();
     g_kbd.held[scan] = 1;
     g_kbd.last_scan = scan;
-    if (!g_kbd.physical[scan]) g_kbd.char_release_us[scan] = clock_now_us() + kCharPressUs;
+    if (!g_kbd.physical[scan]) {
+        short_press_down(&g_kbd.presses[scan]);
+        g_kbd.char_release_us[scan] = clock_now_us() + kCharPressUs;
+    }
 }
 
 uint8_t kbd_scan_for_char(uint8_t character) {
@@ -215,9 +236,7 @@ void GfxSetKeyboardHandler(int install) {
     if (on == g_kbd.handler_installed) return;
     g_kbd.handler_installed = on;
     // A freshly installed handler has seen no key yet.
-    std::memset(g_kbd.held, 0, sizeof g_kbd.held);
-    std::memset(g_kbd.char_release_us, 0, sizeof g_kbd.char_release_us);
-    g_kbd.last_scan = 0;
+    forget_table();
     // The keyboard's own repeat goes on for a key still held.
 }
 
@@ -231,12 +250,12 @@ int GfxIsKeyDown(int scan) {
         for (int key = 1; key < kScanCount; ++key) {
             bool modifier = key == kScanLeftShift || key == kScanRightShift || key == kScanCtrl || key == kScanAlt ||
                             key == kScanCapsLock || key == kScanNumLock || key == kScanScrollLock;
-            if (g_kbd.held[key] && !modifier) return 1;
+            if (!modifier && key_reads_down(key)) return 1;
         }
         return 0;
     }
     if (scan < 0 || scan >= kScanCount) return 0;
-    return g_kbd.held[scan] ? 1 : 0;
+    return key_reads_down(scan) ? 1 : 0;
 }
 
 int GfxGetLastScanCode() {
@@ -244,11 +263,7 @@ int GfxGetLastScanCode() {
     return g_kbd.last_scan;
 }
 
-void GfxClearKeyStates() {
-    std::memset(g_kbd.held, 0, sizeof g_kbd.held);
-    std::memset(g_kbd.char_release_us, 0, sizeof g_kbd.char_release_us);
-    g_kbd.last_scan = 0;
-}
+void GfxClearKeyStates() { forget_table(); }
 
 int GfxPollKey(uint8_t* scan) {
     platform_poll();

@@ -52,7 +52,8 @@ uint8_t kbd_scan_for_char(uint8_t character);
 void GfxSetKeyboardHandler(int install);
 bool kbd_handler_installed();
 // 1 when the key is held; scan 0 asks for any key but the modifiers
-// (shift, ctrl, alt) and the lock keys.
+// (shift, ctrl, alt) and the lock keys. A key pressed and let go before a
+// read saw it still reads as held, until it has been read (short_press.h).
 int GfxIsKeyDown(int scan);
 // The scan code of the last key pressed since the table was cleared; 0 none.
 int GfxGetLastScanCode();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/short_press.h"
 #include "platform/test_mode.h"
 #include "platform/timer.h"
 
@@ -14,6 +15,7 @@ struct PointerState {
     int mouse_x = 0;
     int mouse_y = 0;
     uint32_t mouse_buttons = 0;
+    ShortPress mouse_presses[3];
 
     bool joystick_present = false;
     float joystick_x = 0.0f;
@@ -59,17 +61,25 @@ void mouse_move_event(int x, int y) {
 void mouse_button_event(int button, bool down) {
     if (button < 0 || button > 2) return;
     uint32_t bit = 1u << button;
-    if (down)
+    if (down) {
         g_pointer.mouse_buttons |= bit;
-    else
+        short_press_down(&g_pointer.mouse_presses[button]);
+    } else {
         g_pointer.mouse_buttons &= ~bit;
+        short_press_up(&g_pointer.mouse_presses[button]);
+    }
 }
 
 void mouse_read(int* x, int* y, uint32_t* buttons) {
     platform_poll();
     if (x != nullptr) *x = g_pointer.mouse_x;
     if (y != nullptr) *y = g_pointer.mouse_y;
-    if (buttons != nullptr) *buttons = g_pointer.mouse_buttons;
+    if (buttons == nullptr) return;
+    *buttons = 0;
+    for (int button = 0; button < 3; ++button) {
+        uint32_t bit = 1u << button;
+        if (short_press_read(&g_pointer.mouse_presses[button], (g_pointer.mouse_buttons & bit) != 0)) *buttons |= bit;
+    }
 }
 
 bool joystick_present() { return g_pointer.joystick_present; }

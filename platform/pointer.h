@@ -11,7 +11,9 @@ void mouse_set_present(bool present);
 
 // Position in screen pixels and buttons (bit 0 left, bit 1 right,
 // bit 2 middle). mouse_button_event takes the bit number (0 left, 1 right,
-// 2 middle). The reads poll the platform first.
+// 2 middle). The reads poll the platform first. A button pressed and let
+// go before a read of the buttons still reads as down at the next one
+// (short_press.h); a read without buttons only looks at the position.
 void mouse_move_event(int x, int y);
 void mouse_button_event(int button, bool down);
 void mouse_read(int* x, int* y, uint32_t* buttons);

@@ -13,6 +13,7 @@ uint32_t g_rand_seed = 1;
 constexpr int kMaxExitHandlers = 32;
 ExitHandler g_exit_handlers[kMaxExitHandlers];
 int g_exit_handler_count = 0;
+bool g_exiting = false;
 
 }  // namespace
 
@@ -32,6 +33,7 @@ int rt_atexit(ExitHandler handler) {
 }
 
 void rt_exit(int code) {
+    g_exiting = true;
     // Each handler is taken off the table before it runs, so an exit from
     // inside a handler finishes the rest without repeating it.
     while (g_exit_handler_count > 0) {
@@ -41,5 +43,7 @@ void rt_exit(int code) {
     platform_shutdown();
     std::exit(test_output_exit_code(code));
 }
+
+bool rt_exiting() { return g_exiting; }
 
 void rt_clear_exit_handlers_for_tests() { g_exit_handler_count = 0; }

@@ -24,6 +24,8 @@ int rt_atexit(ExitHandler handler);
 // platform down and ends the process with the code (in test mode a 0
 // becomes kExitOutputCutShort when an output was not written whole).
 [[noreturn]] void rt_exit(int code);
+// True from the start of rt_exit: the exit handlers are running.
+bool rt_exiting();
 
 // Tests only: forget every registered handler without running it.
 void rt_clear_exit_handlers_for_tests();

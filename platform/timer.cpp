@@ -24,6 +24,7 @@ PumpHook g_hooks[kMaxHooks];
 int g_hook_count = 0;
 
 bool g_in_pump = false;
+uint64_t g_wait_count = 0;
 
 constexpr uint64_t kNoTime = UINT64_MAX;
 uint64_t g_wake_by_us = kNoTime;        // the earliest time asked since the last poll
@@ -66,9 +67,11 @@ uint64_t idle_limit_us() {
 }
 
 // Runs on the virtual clock only, so that a test whose program waits for
-// input that never comes ends instead of hanging.
+// input that never comes ends instead of hanging. Once the program exits
+// (this stop or any other), its exit handlers' waits (the sound's fade)
+// run whole: exiting again from inside them would cut them short.
 void check_idle_limit() {
-    if (!clock_is_virtual()) return;
+    if (!clock_is_virtual() || rt_exiting()) return;
     if (!test_mode_script_done()) {
         g_script_done_seen = false;
         return;
@@ -121,6 +124,10 @@ void platform_poll() {
     g_in_pump = false;
 }
 
+bool platform_in_pump() { return g_in_pump; }
+
+uint64_t platform_wait_count() { return g_wait_count; }
+
 void platform_wake_by(uint64_t at_us) { g_wake_by_us = std::min(g_wake_by_us, at_us); }
 
 uint64_t platform_idle_wait_us() {
@@ -134,6 +141,7 @@ uint64_t platform_idle_wait_us() {
 void platform_set_idle_waiter(IdleWaiter waiter) { g_waiter = waiter; }
 
 void platform_idle() {
+    ++g_wait_count;
     if (clock_is_virtual()) {
         clock_advance_us(1000);
     } else if (g_in_pump) {

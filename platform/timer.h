@@ -35,6 +35,14 @@ constexpr int kTimerMaxCatchUp = 35;
 // a hook runs nothing.
 void platform_poll();
 
+// True while the pump runs its hooks and the timer callback (interrupt time
+// on DOS): input read there is only looked at (short_press.h).
+bool platform_in_pump();
+
+// The idle waits (platform_idle) run so far. What the program reads
+// between two waits, it reads at one moment.
+uint64_t platform_wait_count();
+
 // One step of a wait, then a poll. Every loop that waits for input or time
 // calls this. On the host clock it sleeps until the next timer period is
 // due, the earliest time asked for (platform_wake_by) or input arrives,

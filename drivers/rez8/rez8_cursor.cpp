@@ -153,8 +153,7 @@ void follow() {
     if (g.busy || !g.shown) return;
     Busy busy;
     int32_t x, y;
-    uint32_t buttons;
-    pointer(&x, &y, &buttons);
+    pointer(&x, &y, nullptr);
     place(x, y);
 }
 
@@ -231,7 +230,7 @@ void rez8_cursor_read(int32_t* x, int32_t* y, int32_t* buttons) {
     Busy busy;
     int32_t px, py;
     uint32_t pressed = 0;
-    pointer(&px, &py, &pressed);
+    pointer(&px, &py, buttons != nullptr ? &pressed : nullptr);
     if (g.shown) place(px, py);
     else {
         g.x = px;
@@ -239,6 +238,7 @@ void rez8_cursor_read(int32_t* x, int32_t* y, int32_t* buttons) {
     }
     *x = px;
     *y = py;
+    if (buttons == nullptr) return;
     // The game reads the first button as 2 and the second as 8 (the third
     // as 32), as a DOS mouse driver reports buttons going down.
     *buttons = static_cast<int32_t>((pressed & 1 ? kRez8FirstButton : 0) | (pressed & 2 ? kRez8SecondButton : 0) |

@@ -27,7 +27,8 @@ void rez8_cursor_set_clip(int32_t x, int32_t y, int32_t width, int32_t height);
 void rez8_cursor_move(int32_t x, int32_t y);
 // Reads the pointer: position (clamped to the clip window) and buttons
 // (2 left, 8 right, 32 middle, as kRez8FirstButton...); a shown cursor
-// follows it.
+// follows it. Without buttons only the position is looked at, so a short
+// press stays for the next read of the buttons.
 void rez8_cursor_read(int32_t* x, int32_t* y, int32_t* buttons);
 void rez8_cursor_hide();
 void rez8_cursor_show();

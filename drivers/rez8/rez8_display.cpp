@@ -184,10 +184,12 @@ int32_t draw_text(const Rez8TextRecord& record) {
     return 1;
 }
 
+// Without a buffer to fill, the buttons are not read (short_press.h).
 int32_t mouse_answer(void* buffer, int32_t size) {
     int32_t reading[3];
-    rez8_cursor_read(&reading[0], &reading[1], &reading[2]);
-    if (buffer != nullptr && size >= static_cast<int32_t>(sizeof reading)) std::memcpy(buffer, reading, sizeof reading);
+    bool answered = buffer != nullptr && size >= static_cast<int32_t>(sizeof reading);
+    rez8_cursor_read(&reading[0], &reading[1], answered ? &reading[2] : nullptr);
+    if (answered) std::memcpy(buffer, reading, sizeof reading);
     return 1;
 }
 

@@ -108,8 +108,9 @@ void hide_cursor() {
 
 void show_cursor() {
     if (!g_cursor.set_up) return;
-    int32_t mouse[3] = {};
-    RwControlDevice(kControlCursorShow, 0, mouse, sizeof mouse);
+    // No reading asked for: a click shorter than a pass is left for the
+    // pass's own read of the mouse (every drawing shows the cursor again).
+    RwControlDevice(kControlCursorShow, 0, nullptr, 0);
     g_cursor.shown = 1;
 }
 

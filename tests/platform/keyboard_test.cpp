@@ -130,6 +130,7 @@ TEST_F(KeyboardTest, HandlerTableAndLastScanCode) {
     kbd_key_event(kScanF2, true);
     EXPECT_EQ(GfxGetLastScanCode(), kScanF2);
     EXPECT_EQ(GfxIsKeyDown(kScanF1), 1);
+    EXPECT_EQ(GfxIsKeyDown(kScanF2), 1);  // read while held: its release counts at once
     EXPECT_EQ(GfxIsKeyDown(0), 1);
     kbd_key_event(kScanF2, false);
     EXPECT_EQ(GfxGetLastScanCode(), kScanF2);  // the last press, held or not

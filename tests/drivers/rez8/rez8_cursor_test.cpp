@@ -120,6 +120,19 @@ TEST_F(Rez8CursorTest, PositionsAreTheShapesCornerTheHotSpotLyingTwentyFourPixel
     EXPECT_TRUE(shape_at(10, 20));
 }
 
+TEST_F(Rez8CursorTest, ShowingTheCursorWithoutABufferLeavesAShortClickToTheNextRead) {
+    // A click let go before the game read the mouse; the cursor shown again
+    // after a drawing, the cursor following from the pump: neither reads
+    // the buttons, so the game's next read has the click, once.
+    mouse_button_event(1, true);
+    mouse_button_event(1, false);
+    EXPECT_EQ(control(kRez8ControlCursorShow, 0, nullptr, 0), 1);
+    platform_poll();
+    EXPECT_EQ(read().buttons, kRez8SecondButton);
+    platform_idle();
+    EXPECT_EQ(read().buttons, 0);
+}
+
 TEST_F(Rez8CursorTest, TheClipWindowConfinesThePositionAndTheCursorFollowsThePointerFromThePump) {
     // The game clips the hot spot to (20..419, 20..319): corner 24 less.
     int32_t clip[4] = {20 - 24, 20 - 24, 400, 300};

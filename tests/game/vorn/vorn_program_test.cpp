@@ -42,6 +42,19 @@ VornRun run_vorn(const TempFolder& folder, bool demo_drive = true) {
     return run;
 }
 
+// Setup's two files for data on D: and the sound on a Sound Blaster 16 at
+// 22050 Hz, 16-bit stereo.
+void write_sound_on_setup(const TempFolder& folder) {
+    folder.write("GENSETUP.CFG", "0\r\nd\r\n1\r\n");
+    std::string record(24, '\0');
+    record[0] = 4;                           // Sound Blaster 16
+    record[1] = 3;                           // 16-bit stereo
+    record[2] = 0x20, record[3] = 0x02;      // port 220h
+    record[4] = 5, record[5] = 1;            // IRQ 5, DMA 1
+    record[6] = 0x22, record[7] = 0x56;      // 22050 Hz
+    folder.write("SNDSETUP.CFG", record);
+}
+
 }  // namespace
 
 TEST(VornProgram, MissingSetupFileIsFatalError7) {
@@ -65,14 +78,7 @@ TEST(VornProgram, NoDataDriveIsFatalError20) {
 TEST(VornProgram, StartsOnTheDemoDriveAndExitsCleanly) {
     TempFolder folder;
     // Sound on: the music modules and effects load from the demo drive.
-    folder.write("GENSETUP.CFG", "0\r\nd\r\n1\r\n");
-    std::string record(24, '\0');
-    record[0] = 4;                           // Sound Blaster 16
-    record[1] = 3;                           // 16-bit stereo
-    record[2] = 0x20, record[3] = 0x02;      // port 220h
-    record[4] = 5, record[5] = 1;            // IRQ 5, DMA 1
-    record[6] = 0x22, record[7] = 0x56;      // 22050 Hz
-    folder.write("SNDSETUP.CFG", record);
+    write_sound_on_setup(folder);
     VornRun run = run_vorn(folder);
     EXPECT_EQ(run.exit_code, 0) << folder.read("output.txt") << run.transcript;
     EXPECT_EQ(run.transcript.find("Error"), std::string::npos) << run.transcript;
@@ -237,4 +243,87 @@ TEST(VornProgram, TheLaboratoryIsWalkedInAndLeftThroughItsIrisDoor) {
     // In the middle of the view the closed door's petals, then its opening.
     EXPECT_GT(brightness(frames[2], width, 320, 240, 20), 80.0);
     EXPECT_LT(brightness(frames[3], width, 320, 240, 20), 30.0);
+}
+
+namespace {
+
+// The frames a run of vorn in the laboratory captured, in order, from a
+// folder prepared by prepare_game_folder; the run ends at the idle limit.
+std::vector<std::vector<uint32_t>> laboratory_frames(const std::string& script) {
+    TempFolder folder;
+    prepare_game_folder(folder);
+    folder.write("keys.txt", script);
+    int code = run_program(folder.path(),
+                           "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=1 DALVEK_INPUT_SCRIPT=keys.txt DALVEK_CAPTURE_DIR=frames "
+                           "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                           "vorn");
+    EXPECT_EQ(code, 3) << folder.read("output.txt");
+    std::vector<std::vector<uint32_t>> frames;
+    for (int i = 1;; ++i) {
+        std::filesystem::path name = folder.path() / "frames" / ("frame_000" + std::to_string(i) + ".png");
+        int width = 0, height = 0;
+        std::vector<uint32_t> rgb;
+        if (!std::filesystem::exists(name) || !gfx_test::read_png(name.string(), &width, &height, &rgb)) break;
+        EXPECT_EQ(width, 640) << name;
+        frames.push_back(rgb);
+    }
+    return frames;
+}
+
+}  // namespace
+
+TEST(VornProgram, APressShorterThanAPassIsSeen) {
+    // The laboratory's frame loop reads the keys and the mouse about every
+    // 43 ms. A press let go before a read is still seen by the next one: a
+    // 10 ms arrow tap turns the view, a 1 ms right click on the book (the
+    // register object) opens the register. Each frame against the same
+    // run without the press.
+    const std::string captures = "at 7.9s mouse 235 279\nat 7.5s capture\nat 10.5s capture\n";
+    std::vector<std::vector<uint32_t>> still = laboratory_frames(captures);
+    ASSERT_GE(still.size(), 2u);
+    struct Case {
+        const char* what;
+        const char* press;
+        size_t frame;            // the capture it changes
+        bool opens_the_register; // whose middle is black
+    };
+    const Case cases[] = {
+        {"a 10 ms tap of the left arrow", "at 7s press LEFT\nat 7.01s release LEFT\n", 0, false},
+        {"a 1 ms right click on the book", "at 8s button 2 down\nat 8.001s button 2 up\n", 1, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<uint32_t>> frames = laboratory_frames(captures + c.press);
+        ASSERT_GE(frames.size(), 2u) << c.what;
+        EXPECT_TRUE(frames[c.frame] != still[c.frame]) << c.what;
+        EXPECT_EQ(brightness(frames[c.frame], 640, 320, 200, 40) < 5.0, c.opens_the_register) << c.what;
+    }
+}
+
+TEST(VornProgram, WithSoundOnTheIdleLimitStopsOnceAfterTheWholeFade) {
+    // Left waiting at the credits' "Press any key" with the sound on: the
+    // stop runs the exit handlers, whose sound shutdown fades out, 3 ms a
+    // step of the master volume (127 unless changed), while the idle limit
+    // is past.
+    TempFolder folder;
+    prepare_game_folder(folder);
+    write_sound_on_setup(folder);
+    folder.write("keys.txt", kLeaveTheLaboratory);
+    EXPECT_EQ(run_program(folder.path(),
+                          "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=2 DALVEK_INPUT_SCRIPT=keys.txt "
+                          "DALVEK_AUDIO_CAPTURE=sound.wav DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                          "vorn"),
+              3);
+    std::string output = folder.read("output.txt");
+    const std::string stop = "test mode: still waiting 2 s after the input script ended; stopping\n";
+    size_t first = output.find(stop);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(stop, first + 1), std::string::npos) << output;
+    // The script's last key goes up at 8.05 s, so the stop comes at 10.05 s;
+    // the sound went on through the fade of 127 steps of about 3 ms (the
+    // capture's data bytes at 22050 Hz, 16-bit stereo; cut short, it ended
+    // at 10.05 s).
+    std::string wav = folder.read("sound.wav");
+    ASSERT_GE(wav.size(), 44u);
+    double seconds = static_cast<double>(wav.size() - 44) / (22050.0 * 4.0);
+    EXPECT_GE(seconds, 10.05 + 0.3) << output;
 }
