@@ -220,6 +220,12 @@ DemoCanvas portrait(const DemoPatient& patient, int n) {
 
 }  // namespace
 
+int demo_patient_level(int n) {
+    int level = 0, rank = 0;
+    level_and_rank(n, &level, &rank);
+    return level;
+}
+
 std::vector<std::string> demo_operation_lines(int n) {
     int level = 0, rank = 0;
     level_and_rank(n, &level, &rank);
@@ -251,7 +257,7 @@ std::vector<std::string> demo_operation_lines(int n) {
     value("%.0f", 0, "not used");
     value("%.0f", 1200, "maximum time, seconds");
     value("%.0f", t.start_time, "time at the start");
-    value("%.0f", level >= 3 ? 2 : 0, "map detail");
+    value("%.0f", 0, "map detail");
     value("%.0f", 0, "not used");
     value("%.0f", 20, "shots");
     value("%.0f", 6 - level, "scan charges");
