@@ -132,6 +132,7 @@ struct Tuning {
     int start_time;         // of a maximum of 1200 s
     int spawn;              // seconds between wandering Ideas
     int life;               // seconds a wandering Idea stays
+    int scan_charges;       // a look at the map or a reading of the bars each
 };
 
 // The first two patients' (and the practice run's) Ideas live at least
@@ -145,18 +146,18 @@ Tuning tuning_of(int n) {
     level_and_rank(n, &level, &rank);
     switch (level) {
         case 0:  // the practice run: as the first patient, and no monsters at all
-            return {2, 3, 0.0, 0, 1200, 15, kFirstLife};
+            return {2, 3, 0.0, 0, 1200, 15, kFirstLife, 6};
         case 1: {
             static const double kChance[6] = {0.0, 0.0, 0.01, 0.01, 0.02, 0.02};
             return {rank < 2 ? 2 : 3, rank < 3 ? 3 : 4, kChance[rank], 0, rank < 2 ? 1200 : 1240 - 40 * rank, rank < 3 ? 15 : 20,
-                    rank < 2 ? kFirstLife : 50};
+                    rank < 2 ? kFirstLife : 50, 5};
         }
         case 2:
-            return {rank < 6 ? 4 : 5, 4, rank < 6 ? 0.03 : 0.04, 5, 960 - 10 * rank, 24, 40};
+            return {4, 4, rank < 6 ? 0.03 : 0.04, 5, 1080 - 10 * rank, 24, 40, 4};
         case 3:
-            return {rank < 10 ? 6 : 7, 5, rank < 10 ? 0.05 : 0.06, 8, 840 - 5 * rank, 21, 36};
+            return {4, 5, rank < 10 ? 0.05 : 0.06, 8, 1100 - 5 * rank, 20, 60, 4};
         default:
-            return {rank < 13 ? 8 : rank < 23 ? 9 : 10, 6, rank < 23 ? 0.08 : 0.10, 10, 720 - 4 * rank, 18, 32};
+            return {rank < 13 ? 4 : 5, 6, rank < 13 ? 0.08 : 0.10, 10, 1200, 18, 60, 3};
     }
 }
 
@@ -260,7 +261,7 @@ std::vector<std::string> demo_operation_lines(int n) {
     value("%.0f", 0, "map detail");
     value("%.0f", 0, "not used");
     value("%.0f", 20, "shots");
-    value("%.0f", 6 - level, "scan charges");
+    value("%.0f", t.scan_charges, "scan charges");
     value("%.0f", 15, "seconds of proximity per charge");
     value("%.0f", 60, "seconds of a time bonus");
     value("%.0f", t.pieces, "picture pieces of an Idea");

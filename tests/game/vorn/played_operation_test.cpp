@@ -1533,3 +1533,31 @@ TEST(PlayedOperationWithMonsters, ThePilotMeetsThemWithTheAmuletAndStillWins) {
     EXPECT_GE(played.thrown, 1);
     EXPECT_GE(played.obliterated, 1);
 }
+
+// DALVEK_PLAYED_PATIENTS: a comma list of patients' numbers, anything else
+// refused with the reason.
+TEST(PlayedOperationPatients, TheListIsReadOrRefused) {
+    const char* before = std::getenv("DALVEK_PLAYED_PATIENTS");
+    const std::string kept = before != nullptr ? before : "";
+    struct Case {
+        const char* text;  // nullptr: unset
+        std::vector<int> patients;  // empty: refused
+    };
+    const Case cases[] = {
+        {nullptr, {0}},       {"0", {0}},   {"18,28,37", {18, 28, 37}}, {"63", {63}}, {"", {}},
+        {"64", {}},           {"-1", {}},   {"6,", {}},                 {",6", {}},   {"6,,12", {}},
+        {"6 ,12", {}},        {"six", {}},  {"018", {}},
+    };
+    for (const Case& c : cases) {
+        if (c.text == nullptr) unsetenv("DALVEK_PLAYED_PATIENTS");
+        else setenv("DALVEK_PLAYED_PATIENTS", c.text, 1);
+        std::vector<int> patients;
+        std::string error;
+        const bool read = patients_to_play(&patients, &error);
+        EXPECT_EQ(read, !c.patients.empty()) << (c.text ? c.text : "unset");
+        if (read) EXPECT_EQ(patients, c.patients) << c.text;
+        else EXPECT_NE(error.find(std::string("DALVEK_PLAYED_PATIENTS=\"") + c.text + "\""), std::string::npos) << error;
+    }
+    if (before != nullptr) setenv("DALVEK_PLAYED_PATIENTS", kept.c_str(), 1);
+    else unsetenv("DALVEK_PLAYED_PATIENTS");
+}
