@@ -155,7 +155,7 @@ Tuning tuning_of(int n) {
         case 2:
             return {4, 4, rank < 6 ? 0.03 : 0.04, 5, 1080 - 10 * rank, 24, 40, 4};
         case 3:
-            return {4, 5, rank < 10 ? 0.05 : 0.06, 8, 1100 - 5 * rank, 20, 60, 4};
+            return {4, 5, rank < 10 ? 0.05 : 0.06, 8, 1140 - 5 * rank, 20, 60, 4};
         default:
             return {rank < 13 ? 4 : 5, 6, rank < 13 ? 0.08 : 0.10, 10, 1200, 18, 60, 3};
     }

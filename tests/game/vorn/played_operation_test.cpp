@@ -156,6 +156,7 @@ struct Pilot : OperationPilot {
     uint64_t way_out_since_us = 0;  // in the entrance room on the way out
     std::vector<int> rooms_done;
     int search_room = -1;
+    uint64_t selecting_us = 0;  // F6 tapped
     int stand_clicks = 0;      // at the stand of this room
     uint64_t clicked_us = 0;   // the last of them
     // The monsters as sensed: the near sound (its voice playing at the
@@ -394,6 +395,18 @@ int slot_of(int idea) {
     return g_selected_slot;
 }
 
+// F6 (the next slot) until the slot is selected, a tap at a time: one
+// more before the last has shown would step past it, and a click on the
+// stand then offers another Idea. True once it is selected and settled.
+bool slot_selected(int slot) {
+    Pilot& p = *g_pilot;
+    if (now_us() < p.selecting_us + 300 * kMs) return false;
+    if (g_selected_slot == slot) return true;
+    tap(kScanF6, 1);
+    p.selecting_us = now_us();
+    return false;
+}
+
 int carried_unsolved() {
     for (int s = 0; s < kInventorySlots; ++s)
         if (g_inventory[s] >= 0 && !g_ideas[g_inventory[s]].solved) return s;
@@ -467,11 +480,7 @@ bool choose_the_idea_to_bring() {
             p.ruled_out.clear();
         }
         // Selected, so that the stand takes it and the bars are its own.
-        if (g_selected_slot != s) {
-            tap(kScanF6, 1);
-            return false;
-        }
-        return true;
+        return slot_selected(s);
     }
     return false;
 }
@@ -481,9 +490,7 @@ bool choose_the_idea_to_bring() {
 // and the bars are the selected Idea's. True when it is.
 bool bringing_selected() {
     Pilot& p = *g_pilot;
-    if (p.idea < 0 || selected_idea() == p.idea) return true;
-    tap(kScanF6, 1);
-    return false;
+    return p.idea < 0 || slot_selected(slot_of(p.idea));
 }
 
 void head_for_the_nearest_candidate() {
@@ -526,10 +533,7 @@ void solve_or_bring() {
     Pilot& p = *g_pilot;
     int unsolved = carried_unsolved();
     if (unsolved >= 0) {
-        if (g_selected_slot != unsolved) {
-            tap(kScanF6, 1);
-            return;
-        }
+        if (!slot_selected(unsolved)) return;
         release_all();
         capture();
         tap(kScanF4, 300);
@@ -1004,8 +1008,12 @@ void place() {
     }
     // Refused: the message comes in, or, where the line said so already,
     // two clicks leave the Idea in the inventory.
+    // (The Idea shown selected, or the refusal was for another.)
     const bool sorry = std::string(last_info_line()) == "Sorry, you can't place the Idea!";
-    if (sorry && (p.last_info != last_info_line() || p.stand_clicks >= 2)) {
+    if (sorry && selected_idea() != p.idea) {
+        p.last_info = last_info_line();
+        p.stand_clicks = 0;
+    } else if (sorry && (p.last_info != last_info_line() || p.stand_clicks >= 2)) {
         p.note("the stand of room " + std::to_string(g_current_room) + " is not its own");
         p.rooms_done.push_back(g_current_room);
         p.last_info = last_info_line();
