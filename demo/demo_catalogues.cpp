@@ -18,18 +18,20 @@ const char* const kMonuments[4][4] = {
     {"hBharbour 32 14 1.0", "eIegg 12 12 1.1", "dIdome 18 18 1.0", "rBruins 20 12 1.0"},
 };
 
-// The streets run straight, so every block side measures 16 (a lattice
-// step of 24 less two insets of 4) or 14 (2 less at the city's edge), and
-// a facade's strip count, which the block edge beside it sets
-// (trunc(edge / width + 0.5)), is 3 on every side: 14 / width and
-// 16 / width both round to 3 for widths from 4.6 to 5.6. A doorway of
-// 0.55 of its strip is then 2.6 to 2.9 wide in every building: wide
-// enough for the walking probes, which look 45 degrees to either side,
-// to let a player through 0.4 off its middle and 20 degrees off straight,
-// running.
+// A facade's strip count comes from the block edge beside it
+// (trunc(edge / width + 0.5)), and its strips share the side's own length.
+// On straight streets every block side is 16 (14 at the city's edge) and
+// rounds to 3 strips for widths from 4.6 to 5.6, so every facade has three
+// strips of 4.7 to 5.3. On jittered streets (demo_patients.cpp) sides of
+// 19 to 25 stand beside each other: an edge of 25 must still round to 4
+// strips, not 5, for the side of 19 beside it to keep strips of 4.75, and
+// 25 / width < 4.5 needs a width above 5.56. A doorway of 0.55 of its
+// strip is then at least 2.57 wide in every building: wide enough for the
+// walking probes, which look 45 degrees to either side, to let a player
+// through 0.4 off its middle and 20 degrees off straight, running.
 const DemoBuildingModel kBuildingModels[kDemoBuildingModels] = {
-    {5.20f, 0.55f}, {5.24f, 0.55f}, {5.28f, 0.55f}, {5.32f, 0.55f},
-    {5.36f, 0.55f}, {5.40f, 0.55f}, {5.44f, 0.55f}, {5.48f, 0.55f},
+    {5.58f, 0.55f}, {5.58f, 0.55f}, {5.58f, 0.55f}, {5.58f, 0.55f},
+    {5.58f, 0.55f}, {5.58f, 0.55f}, {5.58f, 0.55f}, {5.58f, 0.55f},
 };
 
 }  // namespace

@@ -231,7 +231,11 @@ std::vector<std::string> demo_operation_lines(int n) {
     int level = 0, rank = 0;
     level_and_rank(n, &level, &rank);
     const Tuning t = tuning_of(n);
-    const int blocks = level <= 1 ? 4 : 5;
+    // The first two levels' streets run straight; a Professor's and a
+    // Guru's city has the jittered lattice and uneven insets (below).
+    const bool jittered = level >= 3;
+    const int blocks = level <= 1 || jittered ? 4 : 5;
+    const int step = jittered ? 30 : 24;
     char line[64];
     std::vector<std::string> lines = {"# operation of " + (n < 0 ? std::string("the practice run") : "patient " + std::to_string(n)),
                                       "# one value a line, in order; '#' starts a comment"};
@@ -268,19 +272,27 @@ std::vector<std::string> demo_operation_lines(int n) {
     lines.push_back("# the city");
     value("%.0f", 1, "parks per quarter, at least");
     value("%.0f", 2, "parks per quarter, at most");
-    // One inset for every block side: the facades along a street line up,
-    // so a pavement runs straight across the side streets and nobody
-    // walking along it meets the corner of a building set a unit further
-    // out (every street 8 wide, as the quarters' border streets are).
-    value("%.0f", 4, "street inset, at least");
+    // Straight streets: one inset for every block side, so the facades
+    // along a street line up and a pavement runs straight across the side
+    // streets (every street 8 wide, as the quarters' border streets are);
+    // every block side is 16 (14 at the city's edge), three strips.
+    // Jittered streets: lattice points move by 0 or 1 and blocks are set
+    // back 3 or 4 from each street, on a step of 30, so a block side's
+    // length along its axis is 30 - 11 = 19 (a block at the city's edge,
+    // both insets 4, its lattice point moved in) to 30 + 1 - 6 = 25. A
+    // side's strip count comes from the block edge beside it, which may be
+    // as long as 25 (four strips of the models' 5.58, demo_catalogues.cpp)
+    // while the side itself is 19: strips of 4.75 at the narrowest, doorways
+    // 2.61, wider than the straight cities' 2.57. (A unit more of jitter or
+    // of the insets' range would let a side of 19 or less stand beside an
+    // edge of 26 or more: five strips of 3.8 or less.)
+    value("%.0f", jittered ? 3 : 4, "street inset, at least");
     value("%.0f", 4, "street inset, at most");
-    // Straight streets: blocks keep their sizes, and so do the strips of
-    // their facades and the doorways cut into them (demo_catalogues.cpp).
-    value("%.0f", 0, "jitter of the street lattice");
+    value("%.0f", jittered ? 2 : 0, "jitter of the street lattice");
     value("%.0f", blocks, "blocks along x");
     value("%.0f", blocks, "blocks along z");
-    value("%.0f", 24.0 * blocks, "quarter size x");
-    value("%.0f", 24.0 * blocks, "quarter size z");
+    value("%.0f", step * blocks, "quarter size x");
+    value("%.0f", step * blocks, "quarter size z");
     return lines;
 }
 

@@ -35,12 +35,13 @@ protected:
         DemoCycleTest::TearDown();
     }
 
-    // The practice run's operation, a city of the variant generated at the
-    // second, its apartments and its geometry.
-    static void build_city(int variant, int64_t second) {
+    // The operation of the patient (the practice run's by default), a
+    // city of the variant generated at the second, its apartments and its
+    // geometry.
+    static void build_city(int variant, int64_t second, int patient = -1) {
         g_scene_archive = kArchiveVsg0;
         g_in_laboratory = 0;
-        load_operation_config(-1);
+        load_operation_config(patient);
         clock_use_virtual(second);
         g_city_variant = static_cast<int16_t>(variant);
         g_city = generate_city_layout();
@@ -119,6 +120,22 @@ protected:
                     return true;
                 }
         return false;
+    }
+
+    // Every side of every building of the city: fn(building, side).
+    template <typename Fn>
+    static void for_each_side(Fn fn) {
+        for (auto& row : g_city->quarters)
+            for (const QuarterRecord* q : row)
+                for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
+                    for (int s = 0; s < 4; ++s) fn(b, s);
+    }
+
+    // A side whose ends differ in both x and z, as jittered streets leave.
+    static bool slanting(const BuildingRecord* b, int s) {
+        const float* from = b->offsets[s];
+        const float* to = b->offsets[(s + 1) % 4];
+        return from[0] != to[0] && from[1] != to[1];
     }
 
     // The middle of a building side and its outward direction.

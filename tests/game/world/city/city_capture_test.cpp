@@ -27,32 +27,43 @@ int distinct_colours() {
 
 }  // namespace
 
+// The practice run's straight streets, and a Guru's jittered ones: a door
+// in a slanting facade (a side whose ends differ in both x and z).
 TEST_F(CityCaptureTest, AStreetBeforeAnApartmentDoor) {
-    build_city(0, kEpoch + 3);
-    const QuarterRecord* quarter = nullptr;
-    const BuildingRecord* building = nullptr;
-    int side = 0;
-    for (auto& row : g_city->quarters)
-        for (const QuarterRecord* q : row)
-            if (building == nullptr && find_door(q, &building, &side)) quarter = q;
-    ASSERT_NE(building, nullptr);
-    (void)quarter;
-    float middle[2], out[2];
-    side_frame(building, side, middle, out);
-    // Across the street, a little to the side, looking at the door.
-    look(middle[0] + out[0] * 9.0f + out[1] * 3.0f, middle[1] + out[1] * 9.0f - out[0] * 3.0f, middle[0], middle[1]);
-    draw();
-    capture_city("door");
-    EXPECT_GT(distinct_colours(), 30);
+    struct City {
+        const char* name;
+        int patient, variant;
+        int64_t second;
+    };
+    for (const City& city : {City{"", -1, 0, kEpoch + 3}, City{"jittered_", 60, 1, kEpoch + 86400}}) {
+        free_city(g_city);
+        build_city(city.variant, city.second, city.patient);
+        const BuildingRecord* building = nullptr;
+        int side = 0;
+        for_each_side([&](const BuildingRecord* b, int s) {
+            if (b->apartments[s] != nullptr && (building == nullptr || slanting(b, s))) {
+                building = b;
+                side = s;
+            }
+        });
+        ASSERT_NE(building, nullptr) << city.patient;
+        float middle[2], out[2];
+        side_frame(building, side, middle, out);
+        // Across the street, a little to the side, looking at the door.
+        look(middle[0] + out[0] * 9.0f + out[1] * 3.0f, middle[1] + out[1] * 9.0f - out[0] * 3.0f, middle[0], middle[1]);
+        draw();
+        capture_city(std::string(city.name) + "door");
+        EXPECT_GT(distinct_colours(), 30);
 
-    look(g_city->quarters[0][0]->start_x, g_city->quarters[0][0]->start_z, 80.0f, 80.0f, 30.0f, 0.0f);
-    draw();
-    capture_city("over_the_roofs");
+        look(g_city->quarters[0][0]->start_x, g_city->quarters[0][0]->start_z, 80.0f, 80.0f, 30.0f, 0.0f);
+        draw();
+        capture_city(std::string(city.name) + "over_the_roofs");
 
-    look(middle[0] + out[0] * 3.0f, middle[1] + out[1] * 3.0f, middle[0] + out[0] * 3.0f + out[1] * 10.0f,
-         middle[1] + out[1] * 3.0f - out[0] * 10.0f);
-    draw();
-    capture_city("along_the_street");
+        look(middle[0] + out[0] * 3.0f, middle[1] + out[1] * 3.0f, middle[0] + out[0] * 3.0f + out[1] * 10.0f,
+             middle[1] + out[1] * 3.0f - out[0] * 10.0f);
+        draw();
+        capture_city(std::string(city.name) + "along_the_street");
+    }
 }
 
 namespace {
@@ -76,24 +87,25 @@ Clump* look_down(Scene* scene, float x, float z) {
 // walking probe the door's triangle; in the street before it there is
 // none.
 TEST_F(CityCaptureTest, TheDoorsBandLetsTheWalkingProbeEnter) {
-    build_city(2, kEpoch + 21);
-    int doors = 0;
-    for (auto& row : g_city->quarters)
-        for (const QuarterRecord* q : row)
-            for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
-                for (int s = 0; s < 4; ++s) {
-                    if (b->apartments[s] == nullptr) continue;
-                    ++doors;
-                    float middle[2], out[2];
-                    side_frame(b, s, middle, out);
-                    Clump* inside = look_down(g_city_probe_scene, middle[0] - out[0] * 0.3f, middle[1] - out[1] * 0.3f);
-                    ASSERT_NE(inside, nullptr) << doors;
-                    EXPECT_EQ(RwGetClumpTag(inside), kDoorPrismTag);
-                    EXPECT_EQ(RwGetClumpUserData(inside), b->apartments[s]);
-                    EXPECT_EQ(look_down(g_city_probe_scene, middle[0] + out[0] * 0.5f, middle[1] + out[1] * 0.5f), nullptr);
-                }
-    EXPECT_EQ(doors, g_city->apartment_count);
-    EXPECT_GT(doors, 0);
+    // The practice run's straight streets and a Professor's jittered ones.
+    for (int patient : {-1, 28}) {
+        free_city(g_city);
+        build_city(2, kEpoch + 21, patient);
+        int doors = 0;
+        for_each_side([&](const BuildingRecord* b, int s) {
+            if (b->apartments[s] == nullptr) return;
+            ++doors;
+            float middle[2], out[2];
+            side_frame(b, s, middle, out);
+            Clump* inside = look_down(g_city_probe_scene, middle[0] - out[0] * 0.3f, middle[1] - out[1] * 0.3f);
+            ASSERT_NE(inside, nullptr) << "patient " << patient << ", door " << doors;
+            EXPECT_EQ(RwGetClumpTag(inside), kDoorPrismTag);
+            EXPECT_EQ(RwGetClumpUserData(inside), b->apartments[s]);
+            EXPECT_EQ(look_down(g_city_probe_scene, middle[0] + out[0] * 0.5f, middle[1] + out[1] * 0.5f), nullptr);
+        });
+        EXPECT_EQ(doors, g_city->apartment_count);
+        EXPECT_GT(doors, 0);
+    }
 }
 
 // A park with its trees and their shadows, and each variant's monuments,

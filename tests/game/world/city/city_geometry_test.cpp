@@ -1,5 +1,5 @@
-// The city's geometry from hand-made layouts: facade strips and doorways,
-// the door prisms, texture
+// The city's geometry from hand-made layouts: facade strips and doorways
+// (on a slanting side of a concave block too), the door prisms, texture
 // repeats, the edge walls and the monument's gap, and a city whose data
 // offer fewer models or materials than its layout names.
 #include <algorithm>
@@ -189,6 +189,57 @@ TEST_F(CityGeometryTest, FacadeStripsRunByKindAndADoorStripCutsItsDoorway) {
     for (Clump* child = RwGetClumpFirstChild(walls); child != nullptr; child = RwGetClumpNextSibling(child))
         reveals += RwGetClumpTag(child) == kRevealTag;
     EXPECT_EQ(reveals, 2);
+}
+
+// A block the jittered lattice bent out of square: a concave quad whose
+// slanting side of two strips holds the door. The strips, the doorway and
+// its leaf follow the slant; the door's prisms and the kerb are built.
+TEST_F(CityGeometryTest, ASlantingSideOfTwoStripsOnAConcaveBlockCutsItsDoorwayAlongTheSlant) {
+    open();
+    QuarterRecord* q = one_quarter_city();
+    ApartmentRecord apartment{};
+    const char* facades[4] = {"000", "000", "0", "02"};
+    BuildingRecord* b = building(q, 10.0f, 10.0f, 10.0f, 1, facades);
+    // N3 pushed in to (3, 6), inside the triangle of the other three: its
+    // corner is reflex; side 3 runs from it to N0, 6.71 long, slanting.
+    b->offsets[3][0] = 3.0f;
+    b->offsets[3][1] = 6.0f;
+    b->apartments[3] = &apartment;
+    build_city_geometry(g_city);
+    Clump* walls = walls_of_scene();
+    ASSERT_NE(walls, nullptr);
+
+    std::vector<int32_t> tags;
+    const float length = std::sqrt(45.0f);
+    for (Polygon* p : facing(walls, 6.0f / length, -3.0f / length)) tags.push_back(RwGetPolygonTag(p));
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<int32_t>{0, 1, 2}));  // the wall above, a plain strip, the door strip
+
+    // The door in the second strip: centred 3/4 of the way from N3 to N0,
+    // 6.71 / 2 x 1.25 / 2.5 = 1.68 wide, its leaf on the slant (one end of
+    // the opening 5/8 or 7/8 of the way).
+    Clump* leaf = nullptr;
+    for (Clump* child = RwGetClumpFirstChild(walls); child != nullptr; child = RwGetClumpNextSibling(child))
+        if (RwGetClumpTag(child) == kDoorLeafTag) leaf = child;
+    ASSERT_NE(leaf, nullptr);
+    RwV3d at;
+    RwGetClumpPosition(leaf, &at);
+    EXPECT_NEAR(at.z - 10.0f, 2.0f * (at.x - 10.0f), kEps);
+    EXPECT_TRUE(std::fabs(at.x - 11.125f) < kEps || std::fabs(at.x - 10.375f) < kEps) << at.x;
+    std::vector<Polygon*> faces = polygons(leaf);
+    ASSERT_EQ(faces.size(), 1u);
+    float widest = 0.0f, top = 0.0f;
+    for (const Corner& a : corners(faces[0])) {
+        top = std::max(top, a.at.y);
+        for (const Corner& c : corners(faces[0])) widest = std::max(widest, std::hypot(a.at.x - c.at.x, a.at.z - c.at.z));
+    }
+    EXPECT_NEAR(widest, length / 2.0f * 0.5f, kEps);
+    EXPECT_NEAR(top, 2.2f, kEps);
+
+    ASSERT_EQ(tagged(g_city_scene, kDoorPrismTag).size(), 1u);
+    ASSERT_EQ(tagged(g_city_probe_scene, kDoorPrismTag).size(), 1u);
+    EXPECT_EQ(RwGetClumpUserData(tagged(g_city_probe_scene, kDoorPrismTag)[0]), &apartment);
+    EXPECT_EQ(tagged(g_city_layer0_scene, kKerbTag).size(), 1u);
 }
 
 TEST_F(CityGeometryTest, EveryDoorGivesTwoPrismsOfItsApartment) {

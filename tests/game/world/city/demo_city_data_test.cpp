@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,17 +16,40 @@
 #include "platform/clock.h"
 #include "tests/game/world/test_data_drive.h"
 
+namespace {
+
+class DemoCityDataTest : public testing::Test {
+protected:
+    // The demo's patients, and its catalogues when asked, as the game's
+    // data drive; the catalogues read.
+    void open_demo(bool catalogues) {
+        if (catalogues) add_demo_catalogues(demo);
+        add_demo_patients(demo);
+        ASSERT_TRUE(demo.errors.empty()) << demo.errors.front();
+        drive.open(catalogues ? demo.archives[kArchiveSup] : std::vector<ArchiveMember>{}, demo.archives[kArchivePaz]);
+        if (catalogues) read_catalogues();
+    }
+
+    // Every patient on the list, as a Guru sees it.
+    static void list_every_patient() {
+        clear_register();
+        g_surgeons[0].in_use = 1;
+        g_surgeons[0].level = kGuru;
+        g_current_surgeon = 0;
+        load_patients();
+        ASSERT_EQ(g_patient_count, 64);
+    }
+
+    DemoDrive demo;
+    TestDataDrive drive;
+};
+
+}  // namespace
+
 // The demo drive's catalogues, patients and operation files read back
 // through the game's own readers, and every city they make.
-TEST(DemoCityDataTest, TheDemoDataPlays) {
-    DemoDrive demo;
-    add_demo_catalogues(demo);
-    add_demo_patients(demo);
-    ASSERT_TRUE(demo.errors.empty()) << demo.errors.front();
-    TestDataDrive drive;
-    drive.open(demo.archives[kArchiveSup], demo.archives[kArchivePaz]);
-
-    read_catalogues();
+TEST_F(DemoCityDataTest, TheDemoDataPlays) {
+    ASSERT_NO_FATAL_FAILURE(open_demo(true));
     EXPECT_EQ(g_tree_kind_count, 3);
     for (int model = 1; model <= 8; ++model) EXPECT_GT(g_building_models[model].parts[1].first, 0.0f);
     EXPECT_STREQ(g_ground_textures[1].name, "ground01");
@@ -75,21 +100,70 @@ TEST(DemoCityDataTest, TheDemoDataPlays) {
     }
 }
 
+// The demo's streets: straight at the first two levels (every block side
+// 14 or 16 along its axis), jittered at the higher ones (sides slant and
+// vary in length), and in every city no side whose doorway would be
+// narrower than the straight cities' narrowest (14 / 3 x 0.55 = 2.57), the
+// width the doorway table walks. A side's strips share its own length but
+// their count comes from the block edge beside it, so a short side beside
+// a long edge gets narrow strips. Every side counts, as any may be given a
+// door. Each patient's cities on ten days.
+TEST_F(DemoCityDataTest, FirstLevelsStreetsRunStraightHigherOnesJitteredAndNoDoorwayIsNarrowed) {
+    ASSERT_NO_FATAL_FAILURE(open_demo(true));
+    ASSERT_NO_FATAL_FAILURE(list_every_patient());
+
+    struct Figures {
+        int sides = 0, slanted = 0, off_grid = 0;
+        double narrowest = 1e9, widest = 0;  // the doorways
+    } levels[5];
+    for (int n = -1; n < 64; ++n) {
+        const int level = n < 0 ? 0 : g_patients[n].level;
+        Figures& f = levels[level];
+        for (int day = 0; day < 10; ++day) {
+            load_operation_config(n);
+            g_city_variant = static_cast<int16_t>(day % 4);
+            clock_use_virtual(820454400 + 86400 * day);
+            CityRecord* city = generate_city_layout();
+            for (const auto& row : city->quarters)
+                for (const QuarterRecord* q : row)
+                    for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next) {
+                        const CatalogueEntry* parts = g_building_models[b->model].parts;
+                        for (int s = 0; s < 4; ++s) {
+                            const float* from = b->offsets[s];
+                            const float* to = b->offsets[(s + 1) % 4];
+                            const double along = std::max(std::fabs(to[0] - from[0]), std::fabs(to[1] - from[1]));
+                            const double across = std::min(std::fabs(to[0] - from[0]), std::fabs(to[1] - from[1]));
+                            const double doorway = std::hypot(along, across) / std::strlen(b->facades[s]) *
+                                                   parts[3].first / parts[2].first;
+                            ++f.sides;
+                            f.slanted += across > 0.0;
+                            f.off_grid += along != 14.0 && along != 16.0;
+                            f.narrowest = std::min(f.narrowest, doorway);
+                            f.widest = std::max(f.widest, doorway);
+                        }
+                    }
+            free_city_layout(city);
+        }
+    }
+    for (int level = 0; level <= 4; ++level) {
+        const Figures& f = levels[level];
+        EXPECT_GE(f.narrowest, 2.56) << "level " << level << ": doorways " << f.narrowest << " to " << f.widest;
+        if (level <= 2) {
+            EXPECT_EQ(f.slanted, 0) << "level " << level;
+            EXPECT_EQ(f.off_grid, 0) << "level " << level;
+        } else {
+            EXPECT_GT(f.slanted, f.sides / 4) << "level " << level;
+            EXPECT_GT(f.off_grid, f.sides / 2) << "level " << level;
+        }
+    }
+}
+
 // The career rises: the first patients can be won by a new surgeon, each
 // level is harder than the one before in every respect (and no patient is
 // easier than the one before it), and the last ones are a real test.
-TEST(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
-    DemoDrive demo;
-    add_demo_patients(demo);
-    ASSERT_TRUE(demo.errors.empty()) << demo.errors.front();
-    TestDataDrive drive;
-    drive.open({}, demo.archives[kArchivePaz]);
-    clear_register();
-    g_surgeons[0].in_use = 1;
-    g_surgeons[0].level = kGuru;
-    g_current_surgeon = 0;
-    load_patients();
-    ASSERT_EQ(g_patient_count, 64);
+TEST_F(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
+    ASSERT_NO_FATAL_FAILURE(open_demo(false));
+    ASSERT_NO_FATAL_FAILURE(list_every_patient());
 
     // Monster chance in percent per roll, as the roll reads it.
     auto chance = [](const OperationConfig& c) { return static_cast<int>(c.monster_probability * 100.0f); };

@@ -1,5 +1,5 @@
 // The wandering Ideas in a demo city: their spawn interval, the probe that
-// keeps them off kerbs, spawning, fading, wandering against kerbs and the
+// keeps them off kerbs (straight and slanting), spawning, fading, wandering against kerbs and the
 // walk bounds, expiring back into the pool, and being caught.
 #include <cstring>
 #include <set>
@@ -100,6 +100,29 @@ TEST_F(IdeaAgentsTest, TheProbeFindsKerbsAndMonumentBasesButNotTheStreet) {
                 if (m->side == kSideInside) {
                     EXPECT_EQ(agent_probe_blocked(m->x, m->z), 1) << m->name;
                 }
+}
+
+// A Guru's jittered streets: the kerbs follow the slanting facades, and
+// the street beyond them is free.
+TEST_F(IdeaAgentsTest, TheProbeFindsTheKerbsOfSlantingFacades) {
+    free_city(g_city);
+    build_city(1, kEpoch + 5 * 86400, 60);
+    int slanting_sides = 0;
+    for_each_side([&](const BuildingRecord* b, int s) {
+        if (!slanting(b, s)) return;
+        ++slanting_sides;
+        float middle[2], out[2];
+        side_frame(b, s, middle, out);
+        const struct {
+            const char* where;
+            float off;
+            int blocked;
+        } cases[] = {{"on its pavement", 1.0f, 1}, {"on the kerb's rim", 2.05f, 1}, {"in the street", 2.7f, 0}};
+        for (const auto& c : cases)
+            EXPECT_EQ(agent_probe_blocked(middle[0] + out[0] * c.off, middle[1] + out[1] * c.off), c.blocked)
+                << c.where << ", the side at " << middle[0] << " " << middle[1];
+    });
+    EXPECT_GT(slanting_sides, 10);
 }
 
 TEST_F(IdeaAgentsTest, AnIdeaAppearsOnFreeGroundFadesInAndWanders) {

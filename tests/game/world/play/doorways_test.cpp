@@ -168,19 +168,21 @@ public:
 }  // namespace
 
 TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
-    // The first patient's cities (two Ideas, an apartment each) and a
-    // Guru's (ten Ideas in four apartments or so), as vorn makes them at
-    // epochs a day apart; with every city, more of both.
+    // The first patient's cities (two Ideas, an apartment each) on its
+    // straight streets, and a Professor's and a Guru's on jittered ones,
+    // doors in slanting facades among them, as vorn makes them at epochs a
+    // day apart; with every city, more of each.
     struct City {
         int patient;
         int day;
     };
-    std::vector<City> cities = {{0, 0}, {0, 1}, {60, 0}};
-    if (every_city()) cities.insert(cities.end(), {{0, 2}, {0, 3}, {0, 4}, {60, 5}});
-    int tried = 0, doors = 0;
+    std::vector<City> cities = {{0, 0}, {0, 1}, {28, 0}, {60, 0}};
+    if (every_city()) cities.insert(cities.end(), {{0, 2}, {0, 3}, {0, 4}, {18, 1}, {37, 2}, {50, 3}, {60, 5}, {63, 4}});
+    int tried = 0, slanted = 0;
     std::vector<std::string> stopped;
     for (const City& city : cities) {
         open_city(city.patient, city.day);
+        int doors = 0;
         for (auto& row : g_city->quarters)
             for (const QuarterRecord* q : row)
                 for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
@@ -203,12 +205,13 @@ TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
                                        [] { return g_pending_area_change == kAreaEnterApartment; },
                                        where.str(), &tried, &stopped);
                         ++doors;
+                        slanted += dx != 0.0f && dz != 0.0f;
                     }
+        EXPECT_GT(doors, 0) << "patient " << city.patient << ", day " << city.day;
+        EXPECT_EQ(doors, g_city->apartment_count) << "patient " << city.patient << ", day " << city.day;
         close_city();
     }
-    int wanted = 0;
-    for (const City& city : cities) wanted += city.patient == 0 ? 2 : 4;
-    EXPECT_GE(doors, wanted);
+    EXPECT_GT(slanted, 0);
     EXPECT_TRUE(stopped.empty()) << report(stopped, tried);
 }
 

@@ -2,13 +2,17 @@
 // what stops a player, and what never does. The step's probes look ahead
 // and about 45 degrees to either side, so beside a facade they stop a
 // player who heads into it at a slant, or who runs within about half a
-// unit of it; nothing else along a street stops anyone: down the middle of
+// unit of it. Where a sidestep toward it or a slanted stop leaves a player
+// they may be held still, walking or running along it or turned a little
+// away; a sidestep away frees them. Nothing else along a street stops
+// anyone: down the middle of
 // every street, both ways, walking and running, with every apartment door
 // open, only a monument standing in the street stops a player, and along
 // every pavement, across the side street and on along the next pavement,
 // no building's corner stands in the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -137,13 +141,22 @@ protected:
     // until the length is walked, the player has stopped, or twice the
     // time the length takes at full pace has gone.
     static Outcome walk(float x, float z, float dx, float dz, bool run, float length) {
+        stand_small(x, z, dx, dz);
+        return walk_on(x, z, dx, dz, run, length);
+    }
+
+    // Standing at the point looking along the direction, in a small view:
+    // it has the probes' angles of the full one, and draws quickly.
+    static void stand_small(float x, float z, float dx, float dz) {
         stand(x, z, dx, dz);
-        // A small view has the probes' angles of the full one, and draws
-        // quickly.
         g_view_rect[2] = 64;
         g_view_rect[3] = 48;
         apply_viewport(g_main_camera);
         g_pending_area_change = kAreaNone;
+    }
+
+    // As walk, from where the player stands (the point) as they stand.
+    static Outcome walk_on(float x, float z, float dx, float dz, bool run, float length) {
         Outcome o;
         std::vector<float> track;  // how far along, frame by frame
         const int limit = 2 * static_cast<int>(length / (run ? kRunPace : kWalkPace)) + kFramesASecond;
@@ -214,7 +227,81 @@ std::string describe(const Row& row, float degrees) {
     return out.str();
 }
 
-class BesideAFacadeTest : public StreetsTest, public testing::WithParamInterface<City> {};
+// Where a move leaves a player beside a facade: a sidestep toward it (a
+// tap of Alt and the arrow) from `distance` off, or a walk (a run) into it
+// at `slant` degrees from `distance` off until it stops them; and what they
+// do from there, walking and running, along the facade and turned 5 and 10
+// degrees away from it.
+enum Held {
+    kHeld,    // not a quarter unit in a second
+    kMoves,   // on, at full pace or slowed
+    kEither,  // on the edge: held beside some facades, not beside others
+};
+
+constexpr float kAwayHeadings[3] = {0.0f, -5.0f, -10.0f};  // degrees
+
+struct StartRow {
+    float distance;
+    float slant;  // degrees; 0 a sidestep
+    bool slant_run;
+    Held walking[3], running[3];  // at each heading away
+};
+
+// Measured on the demo's facades. A sidestep's tap carries the player 0.4,
+// then glides on 0.28, 0.2... while the way is free: from 0.5 to 1.0 off
+// it ends 0.12 to 0.3 from the facade (0.5 itself: the tap's 0.4 meets 0.4
+// of free way and is cut or not by rounding). A slanted walk stops 0.34 to
+// 0.38 off, a run 0.57 (5 degrees) to 0.66 (30). Walking along holds a
+// player closer than about 0.35 (the side probe's free way is shorter
+// than the first step's 0.4), turned away 5 degrees about 0.3; running
+// holds them closer than about 0.55 and crawls to about 0.67.
+const StartRow kStartRows[] = {
+    //                      walking: 0, -5, -10          running: 0, -5, -10
+    {0.52f, 0.0f, false, {kHeld, kHeld, kHeld}, {kHeld, kHeld, kHeld}},          // 0.12 off
+    {0.6f, 0.0f, false, {kHeld, kHeld, kHeld}, {kHeld, kHeld, kHeld}},           // 0.2
+    {0.7f, 0.0f, false, {kHeld, kHeld, kMoves}, {kHeld, kHeld, kHeld}},          // 0.3
+    {0.9f, 0.0f, false, {kHeld, kHeld, kHeld}, {kHeld, kHeld, kHeld}},           // 0.22
+    {1.0f, 0.0f, false, {kHeld, kHeld, kHeld}, {kHeld, kHeld, kHeld}},           // 0.12
+    {1.0f, 5.0f, false, {kMoves, kMoves, kMoves}, {kHeld, kHeld, kHeld}},        // 0.37
+    {1.0f, 10.0f, false, {kHeld, kMoves, kMoves}, {kHeld, kHeld, kHeld}},        // 0.34
+    {1.0f, 20.0f, false, {kMoves, kMoves, kMoves}, {kHeld, kHeld, kHeld}},       // 0.38
+    {1.0f, 30.0f, false, {kEither, kMoves, kMoves}, {kHeld, kHeld, kHeld}},      // 0.35
+    {1.0f, 5.0f, true, {kMoves, kMoves, kMoves}, {kMoves, kMoves, kMoves}},      // 0.57
+    {1.0f, 30.0f, true, {kMoves, kMoves, kMoves}, {kMoves, kMoves, kMoves}},     // 0.66
+};
+
+constexpr float kOnward = 2.5f;  // the walks from a start, along their heading
+
+// The direction `degrees` off the facade's, toward it when positive.
+void heading(const Facade& f, float degrees, float* dx, float* dz) {
+    const float t = degrees * kPi / 180.0f;
+    *dx = f.along_x * std::cos(t) - f.out_x * std::sin(t);
+    *dz = f.along_z * std::cos(t) - f.out_z * std::sin(t);
+}
+
+float off_facade(const Facade& f, float x, float z) { return (x - f.x) * f.out_x + (z - f.z) * f.out_z; }
+
+class BesideAFacadeTest : public StreetsTest, public testing::WithParamInterface<City> {
+protected:
+    // A sidestep toward the facade or away from it as the frame loop makes
+    // it: one pass with Alt and the arrow held (a tap), then passes with
+    // nothing held until its glide ends; the passes it took.
+    static int sidestep(const Facade& f, bool toward) {
+        RwV3d right;
+        RwGetCameraRight(g_main_camera, &right);
+        const bool right_is_toward = right.x * f.out_x + right.z * f.out_z < 0.0f;
+        g_input.up = g_input.shift = 0;
+        g_input.alt = 1;
+        g_input.right = right_is_toward == toward ? 1 : 0;
+        g_input.left = 1 - g_input.right;
+        read_motion_input();
+        step_frame();
+        g_input.alt = g_input.right = 0;
+        int passes = 1;
+        for (; passes < 2 * kFramesASecond && g_side_speed != 0.0f; ++passes) frame(false, false);
+        return passes;
+    }
+};
 
 }  // namespace
 
@@ -232,14 +319,13 @@ TEST_P(BesideAFacadeTest, OnlyAHeadingIntoItOrARunCloseByStopsAPlayer) {
         for (const Facade& f : {facade, reversed(facade)})
             for (const Row& row : kRows)
                 for (int h = 0; h < 5; ++h) {
-                    const float t = kHeadings[h] * kPi / 180.0f;
-                    const float dx = f.along_x * std::cos(t) - f.out_x * std::sin(t);
-                    const float dz = f.along_z * std::cos(t) - f.out_z * std::sin(t);
-                    const float length = f.length * std::cos(t);
+                    float dx = 0.0f, dz = 0.0f;
+                    heading(f, kHeadings[h], &dx, &dz);
+                    const float length = f.length * std::cos(kHeadings[h] * kPi / 180.0f);
                     const Outcome o =
                         walk(f.x + f.out_x * row.distance, f.z + f.out_z * row.distance, dx, dz, row.run, length);
                     ++walks;
-                    const float off = (o.x - f.x) * f.out_x + (o.z - f.z) * f.out_z;
+                    const float off = off_facade(f, o.x, o.z);
                     const float pace = row.run ? kRunPace : kWalkPace;
                     // Full pace: a first step of 0.4 (0.68 running), the rest at the pace.
                     const bool full = o.reached && o.frames <= static_cast<int>(std::ceil(length / pace)) + 1;
@@ -264,10 +350,84 @@ TEST_P(BesideAFacadeTest, OnlyAHeadingIntoItOrARunCloseByStopsAPlayer) {
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << walks << " walks went otherwise:\n" << report;
 }
 
-// The first patient's city, and with every city a Professor's.
+TEST_P(BesideAFacadeTest, WhereAMoveLeavesAPlayerASidestepAwayFreesThem) {
+    // The same facades and ends. From each start the player walks or runs
+    // 2.5 units at each heading; then, from the start again, steps aside away
+    // from the facade and goes on: a unit along within a second of the
+    // tap, and on 2.5 more.
+    const City city = GetParam();
+    open_city(city, false);
+    std::vector<std::string> wrong;
+    const std::vector<Facade> all = facades_of_city();
+    for (size_t k = 0; k < 5; ++k) {
+        const Facade& facade = all[k * all.size() / 5];
+        for (const Facade& f : {facade, reversed(facade)})
+            for (const StartRow& row : kStartRows) {
+                std::ostringstream start;
+                start << (row.slant == 0.0f ? "a sidestep toward it from " : row.slant_run ? "a run into it from "
+                                                                                          : "a walk into it from ")
+                      << row.distance << " off";
+                if (row.slant != 0.0f) start << " at " << row.slant << " degrees";
+                float x = 0.0f, z = 0.0f;
+                if (row.slant == 0.0f) {
+                    const float at = 0.3f * f.length;
+                    stand_small(f.x + f.along_x * at + f.out_x * row.distance,
+                                f.z + f.along_z * at + f.out_z * row.distance, f.along_x, f.along_z);
+                    sidestep(f, true);
+                    const RwV3d e = eye();
+                    x = e.x, z = e.z;
+                } else {
+                    // Stopped about a third of the way along.
+                    float dx = 0.0f, dz = 0.0f;
+                    heading(f, row.slant, &dx, &dz);
+                    const float before = (row.distance - 0.35f) / std::tan(row.slant * kPi / 180.0f);
+                    const float at = std::max(0.5f, 0.35f * f.length - before);
+                    const Outcome o = walk(f.x + f.along_x * at + f.out_x * row.distance,
+                                           f.z + f.along_z * at + f.out_z * row.distance, dx, dz, row.slant_run, f.length);
+                    x = o.x, z = o.z;
+                }
+                const float off = off_facade(f, x, z);
+                start << ", left " << off << " off";
+                if (off < 0.1f || off > 0.7f) wrong.push_back(place(city, "the facade", f.x, f.z) + ", " + start.str());
+                for (bool run : {false, true})
+                    for (int h = 0; h < 3; ++h) {
+                        std::ostringstream what;
+                        what << place(city, "the facade", f.x, f.z) << ", " << start.str() << ", "
+                             << (run ? "running " : "walking ") << kAwayHeadings[h] << " degrees: ";
+                        float dx = 0.0f, dz = 0.0f;
+                        heading(f, kAwayHeadings[h], &dx, &dz);
+                        stand_small(x, z, dx, dz);
+                        const Outcome o = walk_on(x, z, dx, dz, run, kOnward);
+                        const bool held = o.stopped && o.along < 0.25f;
+                        const Held expect = run ? row.running[h] : row.walking[h];
+                        if (expect != kEither && held != (expect == kHeld))
+                            wrong.push_back(what.str() + (held ? "held" : "moved") + ", " + std::to_string(o.along) +
+                                            " along in " + std::to_string(o.frames) + " frames");
+                        // The cure.
+                        stand_small(x, z, dx, dz);
+                        const int glide = sidestep(f, false);
+                        RwV3d e = eye();
+                        const Outcome unit = walk_on(e.x, e.z, dx, dz, run, 1.0f);
+                        e = eye();
+                        const bool on = unit.reached && walk_on(e.x, e.z, dx, dz, run, kOnward).reached;
+                        if (!on || glide + unit.frames > kFramesASecond)
+                            wrong.push_back(what.str() + "after a sidestep away (" + std::to_string(glide) +
+                                            " passes), a unit along in " + std::to_string(unit.frames) + " frames" +
+                                            (on ? "" : ", not freed"));
+                    }
+            }
+    }
+    std::string report;
+    for (const std::string& w : wrong) report += w + "\n";
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " went otherwise:\n" << report;
+}
+
+// The first patient's city, and with every city an Assistant's: straight
+// streets, whose facades are 14 or 16 long (a jittered city's 19 to 25
+// reach the facade from 2 off at 5 degrees).
 std::vector<City> facade_cities() {
     std::vector<City> list = {City{0, 0, 3}};
-    if (every_city()) list.push_back(City{30, 3, 0});
+    if (every_city()) list.push_back(City{17, 3, 0});
     return list;
 }
 
@@ -290,6 +450,7 @@ struct Streets {
 };
 
 class EveryStreetTest : public StreetsTest, public testing::WithParamInterface<Streets> {};
+class EveryPavementTest : public EveryStreetTest {};
 
 }  // namespace
 
@@ -352,7 +513,7 @@ TEST_P(EveryStreetTest, DownTheMiddleOfEveryStreetOnlyAMonumentStandsInTheWay) {
                                  << report;
 }
 
-TEST_P(EveryStreetTest, AlongEveryPavementNoBuildingStandsInTheWay) {
+TEST_P(EveryPavementTest, AlongEveryPavementNoBuildingStandsInTheWay) {
     // From the middle of every facade's pavement (a unit out of the
     // pavement's 2), to its end, across the side street and 2 units on
     // along the next one (or to a run's step before the city's edge), both
@@ -382,13 +543,16 @@ TEST_P(EveryStreetTest, AlongEveryPavementNoBuildingStandsInTheWay) {
 }
 
 // The first patient's city (four blocks a quarter side) and, with every
-// city, a Professor's (five, its edge walls among what the probes see),
-// each way, walking and running.
+// city, an Assistant's (five, its edge walls among what the probes see),
+// each way, walking and running; down the middle of the streets also a
+// Professor's jittered ones. Its pavements are not walked: its facades
+// jog from block to block, and a walk along one meets the next.
 namespace {
 
-std::vector<Streets> every_way() {
+std::vector<Streets> every_way(bool jittered_too) {
     std::vector<City> cities = {City{0, 0, 0}};
-    if (every_city()) cities.push_back(City{30, 3, 1});
+    if (every_city()) cities.push_back(City{17, 3, 1});
+    if (every_city() && jittered_too) cities.push_back(City{30, 3, 1});
     std::vector<Streets> list;
     for (City city : cities)
         for (bool along_z : {true, false})
@@ -396,11 +560,13 @@ std::vector<Streets> every_way() {
     return list;
 }
 
+std::string streets_name(const testing::TestParamInfo<Streets>& info) {
+    const Streets& s = info.param;
+    return "Patient" + std::to_string(s.city.patient) + "Day" + std::to_string(s.city.day) +
+           (s.along_z ? "AlongZ" : "AlongX") + (s.run ? "Running" : "Walking");
+}
+
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Cities, EveryStreetTest, testing::ValuesIn(every_way()),
-                         [](const testing::TestParamInfo<Streets>& info) {
-                             const Streets& s = info.param;
-                             return "Patient" + std::to_string(s.city.patient) + "Day" + std::to_string(s.city.day) +
-                                    (s.along_z ? "AlongZ" : "AlongX") + (s.run ? "Running" : "Walking");
-                         });
+INSTANTIATE_TEST_SUITE_P(Cities, EveryStreetTest, testing::ValuesIn(every_way(true)), streets_name);
+INSTANTIATE_TEST_SUITE_P(Cities, EveryPavementTest, testing::ValuesIn(every_way(false)), streets_name);
