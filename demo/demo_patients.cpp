@@ -122,8 +122,15 @@ void level_and_rank(int n, int* level, int* rank) {
 
 // How hard an operation is. A career rises: the first patients teach a
 // new surgeon (two Ideas of three pieces, next to no monsters, the whole
-// clock), each level brings more Ideas and pieces, more and faster
-// monsters and less time, and the last Guru patients are a real test.
+// clock), each level brings more pieces to solve, more and faster
+// monsters, fewer scan charges and less time for each piece, and the last
+// Guru patients are a real test. Every level stays winnable by a player
+// slower than the no-cheat pilot: it places an Idea in about 85 s at
+// level 1, 120 at level 2 and 145 at levels 3 and 4 (a puzzle of five or
+// six pieces alone takes it a minute), and uses no more than two thirds
+// of the clock on average. So from level 2 on an operation has four Ideas
+// (five for the last Guru patients) and the clock grows with the pieces,
+// up to the whole 1200 s at level 4.
 struct Tuning {
     int ideas;
     int pieces;
@@ -152,6 +159,8 @@ Tuning tuning_of(int n) {
             return {rank < 2 ? 2 : 3, rank < 3 ? 3 : 4, kChance[rank], 0, rank < 2 ? 1200 : 1240 - 40 * rank, rank < 3 ? 15 : 20,
                     rank < 2 ? kFirstLife : 50, 5};
         }
+        // Four Ideas of four pieces, then five and six pieces; the wandering
+        // Ideas live longer where there are fewer charges to find them with.
         case 2:
             return {4, 4, rank < 6 ? 0.03 : 0.04, 5, 1080 - 10 * rank, 24, 40, 4};
         case 3:

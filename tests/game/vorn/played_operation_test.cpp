@@ -1126,7 +1126,7 @@ void pilot_pass() {
             std::string clicks;
             int t = 7000;
             for (int i = 0; i < scroll; ++i, t += 300) clicks += click_at(t, 499, 298);
-            clicks += click_at(t + 200, 300, 124 + 20 * (p.patient - scroll)) + click_at(t + 1700, 532, 445);
+            clicks += click_at(t, 300, 124 + 20 * (p.patient - scroll)) + click_at(t + 1500, 532, 445);
             schedule(clicks);
             enter(Phase::kChoosing);
         }
