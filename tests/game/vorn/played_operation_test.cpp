@@ -1,6 +1,8 @@
 // A whole operation won by play, without cheats, on the demo drive as it
 // ships: a new surgeon registers, picks the first patient and operates as
-// a person can. The pilot walks by keys and the mouse and senses only what
+// a person can; or, for a later patient, a surgeon of its level (written
+// into the register as a promotion leaves one) is chosen on the register
+// screen and the patient's row found in the scrolled list. The pilot walks by keys and the mouse and senses only what
 // a player does:
 // - the view: a wandering Idea or a monster only where the view shows it
 //   (its pixel in the view, no wall in front of it), the floor and the
@@ -19,8 +21,10 @@
 // never reads an Idea's apartment, room or solution.
 //
 // Its input is kept as a script; vorn replayed on that script shows the
-// same frames. One epoch (one city) by default; DALVEK_PLAYED_EPOCHS=n
-// plays n epochs (scripts/test plays ten in the optimised build). One
+// same frames. The first patient in one epoch (one city) by default;
+// DALVEK_PLAYED_EPOCHS=n plays n epochs and DALVEK_PLAYED_PATIENTS a comma
+// list of patients, each in every epoch (scripts/test plays the first in
+// ten and one of each later level in five, in the optimised build). One
 // more run plays the first patient with monsters coming often.
 #include <gtest/gtest.h>
 
@@ -1007,8 +1011,8 @@ void place() {
         return;
     }
     // Refused: the message comes in, or, where the line said so already,
-    // two clicks leave the Idea in the inventory.
-    // (The Idea shown selected, or the refusal was for another.)
+    // two clicks leave the Idea in the inventory; with another Idea
+    // selected the refusal was for that one, and the clicks start again.
     const bool sorry = std::string(last_info_line()) == "Sorry, you can't place the Idea!";
     if (sorry && selected_idea() != p.idea) {
         p.last_info = last_info_line();
