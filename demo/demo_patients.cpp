@@ -122,8 +122,15 @@ void level_and_rank(int n, int* level, int* rank) {
 
 // How hard an operation is. A career rises: the first patients teach a
 // new surgeon (two Ideas of three pieces, next to no monsters, the whole
-// clock), each level brings more Ideas and pieces, more and faster
-// monsters and less time, and the last Guru patients are a real test.
+// clock), each level brings more pieces to solve, more and faster
+// monsters, fewer scan charges and less time for each piece, and the last
+// Guru patients are a real test. Every level stays winnable by a player
+// slower than the no-cheat pilot: it places an Idea in about 85 s at
+// level 1, 120 at level 2 and 145 at levels 3 and 4 (a puzzle of five or
+// six pieces alone takes it a minute), and uses no more than two thirds
+// of the clock on average. So from level 2 on an operation has four Ideas
+// (five for the last Guru patients) and the clock grows with the pieces,
+// up to the whole 1200 s at level 4.
 struct Tuning {
     int ideas;
     int pieces;
@@ -132,6 +139,7 @@ struct Tuning {
     int start_time;         // of a maximum of 1200 s
     int spawn;              // seconds between wandering Ideas
     int life;               // seconds a wandering Idea stays
+    int scan_charges;       // a look at the map or a reading of the bars each
 };
 
 // The first two patients' (and the practice run's) Ideas live at least
@@ -146,18 +154,20 @@ Tuning tuning_of(int n) {
     level_and_rank(n, &level, &rank);
     switch (level) {
         case 0:  // the practice run: as the first patient, and no monsters at all
-            return {2, 3, 0.0, 0, 1200, 15, kFirstLife};
+            return {2, 3, 0.0, 0, 1200, 15, kFirstLife, 6};
         case 1: {
             static const double kChance[6] = {0.0, 0.0, 0.01, 0.01, 0.02, 0.02};
             return {rank < 2 ? 2 : 3, rank < 3 ? 3 : 4, kChance[rank], 0, rank < 2 ? 1200 : 1240 - 40 * rank, rank < 3 ? 15 : 20,
-                    rank < 2 ? kFirstLife : 50};
+                    rank < 2 ? kFirstLife : 50, 5};
         }
+        // Four Ideas of four pieces, then five and six pieces; the wandering
+        // Ideas live longer where there are fewer charges to find them with.
         case 2:
-            return {rank < 6 ? 4 : 5, 4, rank < 6 ? 0.03 : 0.04, 5, 960 - 10 * rank, 24, 40};
+            return {4, 4, rank < 6 ? 0.03 : 0.04, 5, 1080 - 10 * rank, 24, 40, 4};
         case 3:
-            return {rank < 10 ? 6 : 7, 5, rank < 10 ? 0.05 : 0.06, 8, 840 - 5 * rank, 21, 36};
+            return {4, 5, rank < 10 ? 0.05 : 0.06, 8, 1140 - 5 * rank, 20, 60, 4};
         default:
-            return {rank < 13 ? 8 : rank < 23 ? 9 : 10, 6, rank < 23 ? 0.08 : 0.10, 10, 720 - 4 * rank, 18, 32};
+            return {rank < 13 ? 4 : 5, 6, rank < 13 ? 0.08 : 0.10, 10, 1200, 18, 60, 3};
     }
 }
 
@@ -221,6 +231,12 @@ DemoCanvas portrait(const DemoPatient& patient, int n) {
 
 }  // namespace
 
+int demo_patient_level(int n) {
+    int level = 0, rank = 0;
+    level_and_rank(n, &level, &rank);
+    return level;
+}
+
 std::vector<std::string> demo_operation_lines(int n) {
     int level = 0, rank = 0;
     level_and_rank(n, &level, &rank);
@@ -256,10 +272,10 @@ std::vector<std::string> demo_operation_lines(int n) {
     value("%.0f", 0, "not used");
     value("%.0f", 1200, "maximum time, seconds");
     value("%.0f", t.start_time, "time at the start");
-    value("%.0f", level >= 3 ? 2 : 0, "map detail");
+    value("%.0f", 0, "map detail");
     value("%.0f", 0, "not used");
     value("%.0f", 20, "shots");
-    value("%.0f", 6 - level, "scan charges");
+    value("%.0f", t.scan_charges, "scan charges");
     value("%.0f", 15, "seconds of proximity per charge");
     value("%.0f", 60, "seconds of a time bonus");
     value("%.0f", t.pieces, "picture pieces of an Idea");

@@ -13,4 +13,8 @@
 // run), playable at the level of that patient.
 std::vector<std::string> demo_operation_lines(int n);
 
+// The level (1 to 4) of the patient at a list position; 0 for the
+// practice run (-1).
+int demo_patient_level(int n);
+
 void add_demo_patients(DemoDrive& drive);

@@ -23,8 +23,6 @@ namespace {
 constexpr int kMapMargin = 4;  // the map area is the 3D window less this
 constexpr double kWideRatio = 4.0 / 3.0;
 constexpr double kFitSlack = 1e-6;
-// The map detail above which the room marks are left out.
-constexpr int kMostDetailedMarks = 1;
 constexpr int kCityMarkStep = 4, kCityMarkHalf = 1;    // 3 x 3 every 4 pixels
 constexpr int kZoomMarkStep = 7, kZoomMarkHalf = 2;    // 5 x 5 every 7 pixels
 constexpr int kArrowReach = 7;                         // the tip ahead of the player

@@ -76,8 +76,10 @@ void map_drawn_rect(int rect[4]);
 // city's ground and every quarter.
 void draw_map_page();
 void draw_quarter_on_map(int row, int column);
-// Buildings, room marks (unless the map detail is above 1), parks, the
-// monument, trees and the quarter's frame, on the open page.
+// The map detail above which the room marks are left out.
+constexpr int kMostDetailedMarks = 1;
+// Buildings, room marks (unless the map detail is above kMostDetailedMarks),
+// parks, the monument, trees and the quarter's frame, on the open page.
 void draw_quarter_contents(const QuarterRecord* quarter, const MapScale& scale, int zoomed);
 // On the screen over the copied page: a dot at each wandering Idea, at
 // each appearing or chasing monster, and the player's marker.

@@ -1,6 +1,8 @@
 // A whole operation won by play, without cheats, on the demo drive as it
 // ships: a new surgeon registers, picks the first patient and operates as
-// a person can. The pilot walks by keys and the mouse and senses only what
+// a person can; or, for a later patient, a surgeon of its level (written
+// into the register as a promotion leaves one) is chosen on the register
+// screen and the patient's row found in the scrolled list. The pilot walks by keys and the mouse and senses only what
 // a player does:
 // - the view: a wandering Idea or a monster only where the view shows it
 //   (its pixel in the view, no wall in front of it), the floor and the
@@ -19,11 +21,14 @@
 // never reads an Idea's apartment, room or solution.
 //
 // Its input is kept as a script; vorn replayed on that script shows the
-// same frames. One epoch (one city) by default; DALVEK_PLAYED_EPOCHS=n
-// plays n epochs (scripts/test plays ten in the optimised build). One
+// same frames. The first patient in one epoch (one city) by default;
+// DALVEK_PLAYED_EPOCHS=n plays n epochs and DALVEK_PLAYED_PATIENTS a comma
+// list of patients, each in every epoch (scripts/test plays the first in
+// ten and one of each later level in five, in the optimised build). One
 // more run plays the first patient with monsters coming often.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +39,10 @@
 #include "demo/demo_patients.h"
 #include "engine/core/rw_pick.h"
 #include "engine/core/rw_polygon.h"
+#include "game/career/career_outcome.h"
 #include "game/career/career_records.h"
 #include "game/career/patients.h"
+#include "game/career/patients_screen.h"
 #include "game/screen/message_line.h"
 #include "game/screen/palettes.h"
 #include "game/screen/tick.h"
@@ -113,6 +120,7 @@ struct MapLook {
 };
 
 struct Pilot : OperationPilot {
+    int patient = 0;  // the list position chosen on the patients screen
     Phase phase = Phase::kTitle;
     Phase resume_phase = Phase::kHunting;  // where a fight goes back to
     Phase detour_from = Phase::kHunting;   // where leaving an apartment goes on
@@ -152,6 +160,9 @@ struct Pilot : OperationPilot {
     uint64_t way_out_since_us = 0;  // in the entrance room on the way out
     std::vector<int> rooms_done;
     int search_room = -1;
+    uint64_t selecting_us = 0;  // F6 tapped
+    int stand_clicks = 0;      // at the stand of this room
+    uint64_t clicked_us = 0;   // the last of them
     // The monsters as sensed: the near sound (its voice playing at the
     // last pass, when last heard), and where the one fought was seen last.
     bool near_sound_on = false;
@@ -323,7 +334,7 @@ void read_the_map() {
         if (a.state == kAgentWandering || a.state == kAgentAppearing) look.ideas.push_back({a.position[0], a.position[2]});
     for (const Monster& m : g_monsters)
         if (m.state == kMonsterAppearing || m.state == kMonsterChasing) look.monsters.push_back({m.position[0], m.position[2]});
-    const bool marks_drawn = g_operation_config.map_detail <= 1;
+    const bool marks_drawn = g_operation_config.map_detail <= kMostDetailedMarks;
     for (auto& row : g_city->quarters)
         for (const QuarterRecord* q : row)
             for (const BuildingRecord* b = q->buildings; b != nullptr; b = b->next)
@@ -378,6 +389,26 @@ Point patrol_point() {
             best = n;
         }
     return best;
+}
+
+// The inventory slot holding the Idea (its bars are read there), or the
+// selected one.
+int slot_of(int idea) {
+    for (int s = 0; s < kInventorySlots; ++s)
+        if (g_inventory[s] == idea) return s;
+    return g_selected_slot;
+}
+
+// F6 (the next slot) until the slot is selected, a tap at a time: one
+// more before the last has shown would step past it, and a click on the
+// stand then offers another Idea. True once it is selected and settled.
+bool slot_selected(int slot) {
+    Pilot& p = *g_pilot;
+    if (now_us() < p.selecting_us + 300 * kMs) return false;
+    if (g_selected_slot == slot) return true;
+    tap(kScanF6, 1);
+    p.selecting_us = now_us();
+    return false;
 }
 
 int carried_unsolved() {
@@ -453,13 +484,17 @@ bool choose_the_idea_to_bring() {
             p.ruled_out.clear();
         }
         // Selected, so that the stand takes it and the bars are its own.
-        if (g_selected_slot != s) {
-            tap(kScanF6, 1);
-            return false;
-        }
-        return true;
+        return slot_selected(s);
     }
     return false;
+}
+
+// The Idea being brought home selected (F6, the next slot): one caught on
+// the way takes the selection, and the stand takes only what is selected
+// and the bars are the selected Idea's. True when it is.
+bool bringing_selected() {
+    Pilot& p = *g_pilot;
+    return p.idea < 0 || slot_selected(slot_of(p.idea));
 }
 
 void head_for_the_nearest_candidate() {
@@ -486,7 +521,7 @@ void head_for_the_nearest_candidate() {
 // ruled out (unless none fits); then on to the nearest left.
 void read_the_bars() {
     Pilot& p = *g_pilot;
-    int bars = bars_of_slot(g_selected_slot);
+    int bars = bars_of_slot(slot_of(p.idea));
     std::vector<size_t> all = candidates(), misfits;
     for (size_t c : all)
         if (!bars_fit(bars, distance(here(), door_point(p.map.doors[c])))) misfits.push_back(c);
@@ -502,10 +537,7 @@ void solve_or_bring() {
     Pilot& p = *g_pilot;
     int unsolved = carried_unsolved();
     if (unsolved >= 0) {
-        if (g_selected_slot != unsolved) {
-            tap(kScanF6, 1);
-            return;
-        }
+        if (!slot_selected(unsolved)) return;
         release_all();
         capture();
         tap(kScanF4, 300);
@@ -948,6 +980,8 @@ void search_the_rooms() {
         return;
     }
     p.last_info = last_info_line();
+    p.stand_clicks = 0;
+    p.clicked_us = 0;
     enter(Phase::kPlacing);
 }
 
@@ -972,9 +1006,18 @@ void place() {
     }
     if (p.button_down) {
         action_button(false);
+        ++p.stand_clicks;
+        p.clicked_us = now_us();
         return;
     }
-    if (std::string(last_info_line()) == "Sorry, you can't place the Idea!" && p.last_info != last_info_line()) {
+    // Refused: the message comes in, or, where the line said so already,
+    // two clicks leave the Idea in the inventory; with another Idea
+    // selected the refusal was for that one, and the clicks start again.
+    const bool sorry = std::string(last_info_line()) == "Sorry, you can't place the Idea!";
+    if (sorry && selected_idea() != p.idea) {
+        p.last_info = last_info_line();
+        p.stand_clicks = 0;
+    } else if (sorry && (p.last_info != last_info_line() || p.stand_clicks >= 2)) {
         p.note("the stand of room " + std::to_string(g_current_room) + " is not its own");
         p.rooms_done.push_back(g_current_room);
         p.last_info = last_info_line();
@@ -1000,6 +1043,9 @@ void place() {
         return;
     }
     release_all();
+    // The Idea brought offered: one caught on the way took the selection.
+    if (!bringing_selected()) return;
+    if (now_us() < p.clicked_us + 600 * kMs) return;
     mouse(sx, sy);
     action_button(true);
 }
@@ -1060,8 +1106,13 @@ void pilot_pass() {
         break;
     case Phase::kToTheRegister:
         if (click_lab_object(kRegisterTag)) {
-            schedule(click_at(7000, 200, 124) + "at 8500 tap V\nat 8650 tap E\nat 8800 tap R\nat 8950 tap D\n"
-                     "at 9100 tap I\nat 9600 tap ENTER\n" + click_at(13000, 532, 445) + "at 15000 mouse 320 240\n");
+            // The first row: an empty slot where a new surgeon types a
+            // name, or the surgeon already in the register; then OK.
+            if (p.patient == 0)
+                schedule(click_at(7000, 200, 124) + "at 8500 tap V\nat 8650 tap E\nat 8800 tap R\nat 8950 tap D\n"
+                         "at 9100 tap I\nat 9600 tap ENTER\n" + click_at(13000, 532, 445) + "at 15000 mouse 320 240\n");
+            else
+                schedule(click_at(7000, 200, 124) + click_at(8500, 532, 445) + "at 10000 mouse 320 240\n");
             enter(Phase::kRegistering);
         }
         break;
@@ -1073,12 +1124,20 @@ void pilot_pass() {
         break;
     case Phase::kToThePatients:
         if (click_lab_object(kPatientsTag)) {
-            schedule(click_at(7000, 300, 124) + click_at(8500, 532, 445));
+            // The list scrolled down (its arrow) until the patient's row
+            // shows, the row clicked, START.
+            const int scroll = std::max(0, p.patient - (kPatientRows - 1));
+            std::string clicks;
+            int t = 7000;
+            for (int i = 0; i < scroll; ++i, t += 300) clicks += click_at(t, 499, 298);
+            clicks += click_at(t, 300, 124 + 20 * (p.patient - scroll)) + click_at(t + 1500, 532, 445);
+            schedule(clicks);
             enter(Phase::kChoosing);
         }
         break;
     case Phase::kChoosing:
         if (g_game_mode == kGameModeCity && g_city != nullptr && !g_in_laboratory) {
+            if (g_selected_patient != p.patient) fail("patient " + std::to_string(g_selected_patient) + " chosen");
             capture();
             p.last_place = here();
             p.city_entered_us = now_us();
@@ -1294,8 +1353,9 @@ const std::string kDemoDrive = DALVEK_BINARY_DIR "/demo_drive";
 // The demo drive, the epoch's clock; no cheats.
 VornRun run_of(const std::string& drive, long epoch) { return {drive, epoch, false, 1800}; }
 
-[[noreturn]] void play_with_the_pilot(const std::filesystem::path& folder, const VornRun& run) {
+[[noreturn]] void play_with_the_pilot(const std::filesystem::path& folder, const VornRun& run, int patient) {
     static Pilot pilot;
+    pilot.patient = patient;
     g_pilot = &pilot;
     run_vorn_with_the_pilot(pilot, g_root, folder, run, pilot_pump);
 }
@@ -1304,6 +1364,83 @@ int epochs_to_play() {
     const char* text = std::getenv("DALVEK_PLAYED_EPOCHS");
     int n = text != nullptr ? std::atoi(text) : 1;
     return n < 1 ? 1 : n;
+}
+
+// A run: the patient's list position and the epoch's index k.
+struct PlayedRun {
+    int patient = 0;
+    int k = 0;
+};
+
+void PrintTo(const PlayedRun& r, std::ostream* out) { *out << "patient " << r.patient << ", k = " << r.k; }
+
+constexpr int kLastPatient = 63;
+
+// The patients of DALVEK_PLAYED_PATIENTS ("0,18,38"; 0 when unset); false
+// with the reason when the list is not a list of patients.
+bool patients_to_play(std::vector<int>* patients, std::string* error) {
+    patients->clear();
+    const char* text = std::getenv("DALVEK_PLAYED_PATIENTS");
+    if (text == nullptr) {
+        patients->push_back(0);
+        return true;
+    }
+    std::string list = text;
+    size_t at = 0;
+    for (;;) {
+        size_t comma = list.find(',', at);
+        std::string item = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        bool digits = !item.empty() && item.size() <= 2 &&
+                      std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || std::stoi(item) > kLastPatient) {
+            *error = "DALVEK_PLAYED_PATIENTS=\"" + list + "\": \"" + item + "\" is not a patient's number 0 to " +
+                     std::to_string(kLastPatient) + " (a comma list, such as 0,18,38)";
+            return false;
+        }
+        patients->push_back(std::stoi(item));
+        if (comma == std::string::npos) return true;
+        at = comma + 1;
+    }
+}
+
+// Every patient in every epoch; one run of patient -1 when the list is
+// bad, which fails with the reason.
+std::vector<PlayedRun> runs_to_play() {
+    std::vector<int> patients;
+    std::string error;
+    if (!patients_to_play(&patients, &error)) return {{-1, 0}};
+    std::vector<PlayedRun> runs;
+    for (int patient : patients)
+        for (int k = 0; k < epochs_to_play(); ++k) runs.push_back({patient, k});
+    return runs;
+}
+
+// The surgeon a player who reached the patient would be: promoted to the
+// patient's level, having saved, at each level below it, as many of its
+// first patients as a promotion asks, and none of this level yet (a
+// promotion starts its counts again). Written into the game folder's
+// register by the game's own writer; the first patient is a new surgeon's,
+// who registers on the register screen.
+void register_the_surgeon(const std::filesystem::path& folder, int patient) {
+    if (patient == 0) return;
+    dos_map_drive(3, folder.string());
+    dos_set_drive(3);
+    clear_register();
+    SurgeonRecord& surgeon = g_surgeons[0];
+    std::snprintf(surgeon.name, sizeof surgeon.name, "%s", kSurgeon);
+    surgeon.in_use = 1;
+    const int level = demo_patient_level(patient);
+    surgeon.level = static_cast<int16_t>(level);
+    for (int n = 0, of_level = 0; n < patient; ++n) {
+        if (n > 0 && demo_patient_level(n) != demo_patient_level(n - 1)) of_level = 0;
+        const int at = demo_patient_level(n);
+        if (at < level && of_level++ < kPromotionSurvivals[at]) {
+            surgeon.status[n + 1] = kPatientSurvived;
+            ++surgeon.operated;
+            ++surgeon.survived;
+        }
+    }
+    save_register();
 }
 
 // The figures of the pilot's last note on the operation.
@@ -1315,16 +1452,18 @@ struct Played {
 // script is replayed, and the two must show the same frames and leave the
 // same register, with the surgeon alive in it. The pilot's figures go to
 // *played.
-void play_and_replay(const std::filesystem::path& root, const VornRun& run, Played* played) {
+void play_and_replay(const std::filesystem::path& root, const VornRun& run, int patient, Played* played) {
     g_root = root;
     std::filesystem::create_directories(g_root);
     const std::filesystem::path pilot_folder = g_root / "pilot";
     // The sound runs (on a card that plays into nothing) for the pilot to
     // hear the monsters by.
     prepare_game_folder(pilot_folder, true);
+    register_the_surgeon(pilot_folder, patient);
+    const int survived_before = patient == 0 ? 0 : g_surgeons[0].survived;
     std::filesystem::remove(g_root / "script.txt");
     std::filesystem::remove(g_root / "pilot.txt");
-    ASSERT_EXIT(play_with_the_pilot(pilot_folder, run), testing::ExitedWithCode(0), "");
+    ASSERT_EXIT(play_with_the_pilot(pilot_folder, run, patient), testing::ExitedWithCode(0), "");
     std::string story = read_file(g_root / "pilot.txt");
     size_t summary = story.rfind("operation:");
     ASSERT_NE(summary, std::string::npos) << story;
@@ -1339,6 +1478,7 @@ void play_and_replay(const std::filesystem::path& root, const VornRun& run, Play
 
     const std::filesystem::path replay = g_root / "replay";
     prepare_game_folder(replay, true);
+    register_the_surgeon(replay, patient);
     EXPECT_EQ(finish_replay(start_replay(replay, g_root / "script.txt", run)), 0) << read_file(replay / "output.txt");
     std::vector<std::string> pilots = frames_of(pilot_folder), replayed = frames_of(replay);
     EXPECT_GT(pilots.size(), 5u);
@@ -1350,7 +1490,8 @@ void play_and_replay(const std::filesystem::path& root, const VornRun& run, Play
     // The surgeon survived the operation.
     int slot = registered_slot(replay, kSurgeon);
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(g_surgeons[slot].survived, 1);
+    EXPECT_EQ(g_surgeons[slot].survived, survived_before + 1);
+    EXPECT_EQ(g_surgeons[slot].status[patient + 1], kPatientSurvived);
     EXPECT_EQ(g_surgeons[slot].died, 0);
 }
 
@@ -1366,18 +1507,28 @@ void monsters_often(DemoDrive& drive) {
 
 }  // namespace
 
-class PlayedOperation : public testing::TestWithParam<int> {};
+class PlayedOperation : public testing::TestWithParam<PlayedRun> {};
 
 // Epochs a day apart: each its own city, Ideas and monsters.
-TEST_P(PlayedOperation, ANewSurgeonWinsTheFirstPatientByPlayAndTheScriptReplays) {
+TEST_P(PlayedOperation, ASurgeonWinsThePatientByPlayAndTheScriptReplays) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const long epoch = 820454400L + 86400L * GetParam();
+    std::vector<int> patients;
+    std::string error;
+    ASSERT_TRUE(patients_to_play(&patients, &error)) << error;
+    const PlayedRun& r = GetParam();
+    const long epoch = 820454400L + 86400L * r.k;
     Played played;
-    play_and_replay(std::filesystem::path(DALVEK_BINARY_DIR) / "played_operation" / std::to_string(epoch),
-                    run_of(kDemoDrive, epoch), &played);
+    play_and_replay(std::filesystem::path(DALVEK_BINARY_DIR) / "played_operation" / ("p" + std::to_string(r.patient)) /
+                        std::to_string(epoch),
+                    run_of(kDemoDrive, epoch), r.patient, &played);
 }
 
-INSTANTIATE_TEST_SUITE_P(Epochs, PlayedOperation, testing::Range(0, epochs_to_play()));
+INSTANTIATE_TEST_SUITE_P(Epochs, PlayedOperation, testing::ValuesIn(runs_to_play()),
+                         [](const testing::TestParamInfo<PlayedRun>& info) {
+                             return info.param.patient < 0 ? std::string("bad_patient_list")
+                                                           : "p" + std::to_string(info.param.patient) + "_k" +
+                                                                 std::to_string(info.param.k);
+                         });
 
 // The first patient with monsters coming often: the pilot meets them by
 // sight and by their near sound, throws the amulet at them, and still
@@ -1388,9 +1539,37 @@ TEST(PlayedOperationWithMonsters, ThePilotMeetsThemWithTheAmuletAndStillWins) {
     std::filesystem::remove_all(root / "drive");
     ASSERT_TRUE(build_demo_drive((root / "drive").string(), "", monsters_often));
     Played played;
-    play_and_replay(root, run_of((root / "drive").string(), 820454400L), &played);
+    play_and_replay(root, run_of((root / "drive").string(), 820454400L), 0, &played);
     if (HasFatalFailure()) return;
     EXPECT_GE(played.met, 1);
     EXPECT_GE(played.thrown, 1);
     EXPECT_GE(played.obliterated, 1);
+}
+
+// DALVEK_PLAYED_PATIENTS: a comma list of patients' numbers, anything else
+// refused with the reason.
+TEST(PlayedOperationPatients, TheListIsReadOrRefused) {
+    const char* before = std::getenv("DALVEK_PLAYED_PATIENTS");
+    const std::string kept = before != nullptr ? before : "";
+    struct Case {
+        const char* text;  // nullptr: unset
+        std::vector<int> patients;  // empty: refused
+    };
+    const Case cases[] = {
+        {nullptr, {0}},       {"0", {0}},   {"18,28,37", {18, 28, 37}}, {"63", {63}}, {"", {}},
+        {"64", {}},           {"-1", {}},   {"6,", {}},                 {",6", {}},   {"6,,12", {}},
+        {"6 ,12", {}},        {"six", {}},  {"018", {}},
+    };
+    for (const Case& c : cases) {
+        if (c.text == nullptr) unsetenv("DALVEK_PLAYED_PATIENTS");
+        else setenv("DALVEK_PLAYED_PATIENTS", c.text, 1);
+        std::vector<int> patients;
+        std::string error;
+        const bool read = patients_to_play(&patients, &error);
+        EXPECT_EQ(read, !c.patients.empty()) << (c.text ? c.text : "unset");
+        if (read) EXPECT_EQ(patients, c.patients) << c.text;
+        else EXPECT_NE(error.find(std::string("DALVEK_PLAYED_PATIENTS=\"") + c.text + "\""), std::string::npos) << error;
+    }
+    if (before != nullptr) setenv("DALVEK_PLAYED_PATIENTS", kept.c_str(), 1);
+    else unsetenv("DALVEK_PLAYED_PATIENTS");
 }

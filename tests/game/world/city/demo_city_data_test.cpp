@@ -11,6 +11,7 @@
 #include "game/career/career_records.h"
 #include "game/career/patients.h"
 #include "game/world/city/city_layout.h"
+#include "game/world/play/map_screen.h"
 #include "game/world/rooms/catalogues.h"
 #include "platform/clock.h"
 #include "tests/game/world/test_data_drive.h"
@@ -167,7 +168,7 @@ TEST_F(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
     // Monster chance in percent per roll, as the roll reads it.
     auto chance = [](const OperationConfig& c) { return static_cast<int>(c.monster_probability * 100.0f); };
     struct Sums {
-        double ideas = 0, pieces = 0, chance = 0, speed = 0, time = 0;
+        double work = 0, chance = 0, speed = 0, charges = 0, time_per_piece = 0;
         int count = 0;
     } sums[5];
     OperationConfig before{};
@@ -175,12 +176,15 @@ TEST_F(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
         load_operation_config(n);
         const OperationConfig c = g_operation_config;
         Sums& s = sums[g_patients[n].level];
-        s.ideas += c.idea_count;
-        s.pieces += c.pieces_per_idea;
+        const int pieces = c.idea_count * c.pieces_per_idea;
+        s.work += pieces;
         s.chance += chance(c);
         s.speed += c.monster_speed;
-        s.time += c.time_left;
+        s.charges += c.scan_charges;
+        s.time_per_piece += static_cast<double>(c.time_left) / pieces;
         ++s.count;
+        // Every level's map shows the rooms waiting for an Idea.
+        EXPECT_LE(c.map_detail, kMostDetailedMarks) << n;
         EXPECT_LE(c.pieces_per_idea, 6) << n;
         EXPECT_LE(c.idea_count, 10) << n;
         if (n > 0 && g_patients[n].level == g_patients[n - 1].level) {
@@ -189,17 +193,20 @@ TEST_F(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
             EXPECT_GE(chance(c), chance(before)) << n;
             EXPECT_GE(c.monster_speed, before.monster_speed) << n;
             EXPECT_LE(c.time_left, before.time_left) << n;
+            EXPECT_LE(c.scan_charges, before.scan_charges) << n;
         }
         before = c;
     }
     for (int level = 2; level <= 4; ++level) {
         const Sums& easier = sums[level - 1];
         const Sums& s = sums[level];
-        EXPECT_GT(s.ideas / s.count, easier.ideas / easier.count) << level;
-        EXPECT_GT(s.pieces / s.count, easier.pieces / easier.count) << level;
+        // More pieces to solve (Ideas times their pieces), more and faster
+        // monsters, no more scan charges, and less time for each piece.
+        EXPECT_GT(s.work / s.count, easier.work / easier.count) << level;
         EXPECT_GT(s.chance / s.count, easier.chance / easier.count) << level;
         EXPECT_GT(s.speed / s.count, easier.speed / easier.count) << level;
-        EXPECT_LT(s.time / s.count, easier.time / easier.count) << level;
+        EXPECT_LE(s.charges / s.count, easier.charges / easier.count) << level;
+        EXPECT_LT(s.time_per_piece / s.count, easier.time_per_piece / easier.count) << level;
     }
 
     // The first two patients: few Ideas of few pieces, no monster but the
@@ -216,10 +223,11 @@ TEST_F(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
     load_operation_config(-1);
     EXPECT_EQ(chance(g_operation_config), 0);
     EXPECT_LE(g_operation_config.idea_count, 3);
-    // The last one: many Ideas of six pieces, frequent monsters, little time.
+    // The last one: the most Ideas of six pieces, frequent monsters, the
+    // fewest scan charges.
     load_operation_config(63);
-    EXPECT_GE(g_operation_config.idea_count, 8);
+    EXPECT_GE(g_operation_config.idea_count, 5);
     EXPECT_EQ(g_operation_config.pieces_per_idea, 6);
     EXPECT_GE(chance(g_operation_config), 8);
-    EXPECT_LE(g_operation_config.time_left, g_operation_config.max_time * 3 / 5);
+    EXPECT_LE(g_operation_config.scan_charges, 3);
 }
