@@ -76,6 +76,7 @@ struct Scene {
 struct SceneNode {
     uint32_t flags;
     float depth_start, depth_end;  // a collector's z range in this walk
+    float near_z, far_z;           // a grouped leaf's own z range in this walk
     MetaRect* rects;               // a collector's screen rectangles
     SceneNode* collector;          // on an item marked kRwNodeGroupEnd
     SceneNode* inner;              // container: inner subtree; empty leaf: next empty leaf

@@ -105,6 +105,8 @@ bool add_to_collector(SceneNode* leaf) {
     RwKeepClumpScreenExtent(clump, g_walk.camera, &to_camera, &rect, z_range, code);
     SceneNode* collector = g_walk.collector;
     leaf->flags |= kRwNodeGrouped;
+    leaf->near_z = z_range[0];
+    leaf->far_z = z_range[1];
     collector->depth_start = std::min(collector->depth_start, z_range[0]);
     collector->depth_end = std::max(collector->depth_end, z_range[1]);
     collector->rects = RwAddMetaRect(collector->rects, &rect);
@@ -251,6 +253,30 @@ void walk(SceneNode* node) {
     }
 }
 
+// The members of the sorted group that starts at items[0], far first. The
+// walk lists them as the tree's shape has them, and that shape depends on
+// when moved clumps were reinserted (a pick rebuilds as well as a render):
+// drawn in that order, see-through parts blend and equal depths resolve
+// differently for the same scene. A group holding a container keeps the
+// walk's order, which puts the contents after it.
+void order_group(SceneNode** items, int32_t count) {
+    int32_t end = 0;
+    for (; end < count; end++) {
+        const SceneNode* item = items[end];
+        if (!item) continue;
+        if (item->flags & kRwNodeGroupEnd) break;
+        if (end > 0 && (!(item->flags & kRwNodeGrouped) || (item->flags & kRwNodeCollector))) return;
+    }
+    if (end == count) return;
+    for (int32_t i = 0; i <= end; i++)
+        if (items[i] && (items[i]->flags & kRwNodeContainer)) return;
+    std::stable_sort(items, items + end + 1, [](const SceneNode* a, const SceneNode* b) {
+        if (!a || !b) return a && !b;
+        if (a->far_z != b->far_z) return a->far_z > b->far_z;
+        return a->near_z > b->near_z;
+    });
+}
+
 }  // namespace
 
 uint32_t RwGetSceneWalkCount() { return g_walk_count; }
@@ -293,17 +319,26 @@ Scene* RwRenderScene(Scene* scene) {
     std::copy(scene->waiting + first, scene->waiting + scene->waiting_count, scene->drawing);
     scene->waiting_count = first;
     DeviceTable& device = g_rw_engine->device;
+    SceneNode* collector = nullptr;   // of the group being drawn, till its own turn
     for (int32_t i = 0; i < scene->drawing_count; i++) {
         SceneNode* item = scene->drawing[i];
         if (!item) continue;
+        if (item->flags & kRwNodeCollector) {
+            for (MetaRect* r = item->rects; r; r = r->next)
+                if (device.beginRectangle) device.beginRectangle(&r->rect);
+            RwSetCameraDepthRange(camera, item->depth_start, item->depth_end);
+            item->rects = RwFreeMetaRectList(item->rects);
+            item->flags &= ~kRwNodeCollector;
+            RwSetSceneWalk();
+            collector = item;
+            order_group(scene->drawing + i, scene->drawing_count - i);
+            item = scene->drawing[i];
+            if (!item) continue;
+        }
         if (item->flags & kRwNodeGrouped) {
-            if (item->flags & kRwNodeCollector) {
-                for (MetaRect* r = item->rects; r; r = r->next)
-                    if (device.beginRectangle) device.beginRectangle(&r->rect);
-                RwSetCameraDepthRange(camera, item->depth_start, item->depth_end);
-                item->rects = RwFreeMetaRectList(item->rects);
-                item->flags &= ~(kRwNodeGrouped | kRwNodeCollector);
-                RwSetSceneWalk();
+            if (item == collector) {
+                item->flags &= ~kRwNodeGrouped;
+                collector = nullptr;
             }
             item->flags &= ~kRwNodeGroupEnd;
         } else {

@@ -136,6 +136,32 @@ TEST_F(SceneTreeTest, GroupMembersDrawnAfterTheCameraTurnedDrawAsTheTurnedCamera
     RwDestroyCamera(camera);
 }
 
+// Two boxes of one size that interpenetrate along the view: one sorted
+// group. The order the clumps joined the scene shapes the tree (a pick
+// between moves reinserts some of them early, as adding them in another
+// order does here), but not the drawing: the far box goes first either
+// way, so see-through parts blend the same.
+TEST_F(SceneTreeTest, ASortedGroupDrawsFarFirstWhateverTheTreesShape) {
+    for (bool near_first : {false, true}) {
+        SCOPED_TRACE(near_first);
+        Scene* scene = RwCreateScene();
+        Clump* far_box = make_box({-1, -1, -2}, {1, 1, 0}, 1);
+        Clump* near_box = make_box({-0.8f, -1.2f, -0.5f}, {1.2f, 0.8f, 1.5f}, 2);
+        RwAddClumpToScene(scene, near_first ? near_box : far_box);
+        RwAddClumpToScene(scene, near_first ? far_box : near_box);
+        Camera* camera = make_camera(200, 200, {0, 0, 10}, {0, 0, 0});
+        render(scene, camera);
+        ASSERT_EQ(scene->root->type, kRwGroupNode);
+        for (const DrawnPolygon& d : drawn_polygons()) EXPECT_TRUE(d.sorted);
+        EXPECT_EQ(drawn_tags(), (std::vector<int32_t>{1, 2}));
+        // No group state is left on either member.
+        for (int32_t i = 0; i < scene->root->member_count; i++)
+            EXPECT_EQ(scene->root->members[i]->flags & (kRwNodeCollector | kRwNodeGroupEnd), 0u);
+        EXPECT_EQ(RwDestroyScene(scene), 1);
+        RwDestroyCamera(camera);
+    }
+}
+
 TEST_F(SceneTreeTest, ContainerContentsAreDrawnAfterTheContainer) {
     Scene* scene = RwCreateScene();
     Clump* room = make_box({-10, 0, -10}, {10, 5, 10}, 100, true);
