@@ -171,6 +171,7 @@ struct Pilot : OperationPilot {
     uint64_t monster_seen_us = 0;
     float monster_low_y = 0.0f;  // the lowest its body's middle was seen at: a dragon-fly bobs
     bool fight_over = false;
+    uint64_t weapon_key_us = 0;  // F7 tapped
     int down_key = kScanDown;
     bool tilt_tried = false, tilt_was_down = false;
     float pitch_before = 0.0f;
@@ -419,13 +420,23 @@ int carried_unsolved() {
 
 // ---- the city ----
 
+// F7 (the amulet out or away), once the tap before has had time to tell:
+// tapped again at once, the key would be up for a millisecond only and
+// the game would take it as held all along.
+void toggle_weapon() {
+    Pilot& p = *g_pilot;
+    if (p.weapon_key_us != 0 && now_us() < p.weapon_key_us + 400 * kMs) return;
+    p.weapon_key_us = now_us();
+    tap(kScanF7, 1);
+}
+
 // The amulet put away (its crosshair gone) before the action button drags
 // or clicks again, which would throw it: true while that is under way.
 // While a throw flies the game takes no key, so F7 waits for it to land.
 bool weapon_put_away() {
     if (!g_weapon_mode) return false;
     release_all();
-    if (g_shot.flying == 0) tap(kScanF7, 1);
+    if (g_shot.flying == 0) toggle_weapon();
     return true;
 }
 
@@ -577,9 +588,12 @@ bool watch_for_monsters() {
     p.monster_seen_us = 0;
     p.monster_low_y = 1e9f;
     p.fight_over = false;
-    p.resume_phase = p.phase;
+    // A door half dragged is let go; after the fight it is walked up to
+    // and faced again.
+    p.resume_phase = p.phase == Phase::kOpeningTheDoor ? Phase::kToTheDoor : p.phase;
     ++p.monsters_met;
     release_all();
+    if (p.button_down) action_button(false);
     p.note(near ? "a monster comes: the amulet" : "a monster heard: a look round");
     enter(Phase::kFighting);
     return true;
@@ -645,7 +659,7 @@ void hunt() {
 void end_the_fight(const std::string& why) {
     Pilot& p = *g_pilot;
     release_all();
-    if (g_weapon_mode) tap(kScanF7, 1);
+    if (g_weapon_mode) toggle_weapon();
     if (g_tilt != 0.0f) tap(kScanR, 80);
     p.note(why);
     Phase back = p.resume_phase;
@@ -719,7 +733,7 @@ void fight() {
     }
     if (!g_weapon_mode) {
         release_all();
-        tap(kScanF7, 1);
+        toggle_weapon();
         return;
     }
     if (slot < 0) {
@@ -1233,6 +1247,7 @@ void pilot_pass() {
         break;
     }
     case Phase::kOpeningTheDoor:
+        if (watch_for_monsters()) break;
         if (weapon_put_away()) break;
         if (in_phase_ms() > 20000) fail("the door did not open");
         switch (drag_door_open()) {

@@ -80,7 +80,7 @@ inline int changed_pixels(const BoxLook& a, const BoxLook& b, int from, int to) 
 }
 
 struct Solver {
-    enum class Step { kLinking, kCounters, kCheckStill, kLinks };
+    enum class Step { kLinking, kCounters, kCheckStill, kPairs, kRelinking, kLinks };
     Step step_now = Step::kLinking;
     int n = 0;
     int idea = -1;
@@ -104,6 +104,16 @@ struct Solver {
     std::vector<int> moving;  // counters still to settle after a check
     std::vector<int> order;   // the values of a counter in the order looked at
     bool all_still = false;   // the last check saw every band still
+    // Two neighbouring counters set together, every pair of values, until
+    // the whole picture stands still: where two of them are wrong each
+    // one's own tremble tells nothing. The pairs, the one tried, the pair
+    // of values looked at (0..99) and the values before.
+    std::vector<int> pair_firsts;
+    size_t pair_now = 0;
+    int pair_value = 0;
+    int pair_before[2] = {0, 0};
+    bool pairs_tried = false;
+    bool pair_restoring = false;
     int clicks = 0;
 
     static int window_x() { return g_panel_layout.view_window.x; }
@@ -263,12 +273,68 @@ struct Solver {
                 step_now = Step::kCounters;
                 return false;
             }
-            a = 0;
-            b = 1;
-            before = -1;
-            improved = false;
-            swapped = false;
-            step_now = Step::kLinks;
+            if (!moving.empty() && !pairs_tried) {
+                pairs_tried = true;
+                pair_firsts.clear();
+                for (int c : moving)
+                    if (std::find(moving.begin(), moving.end(), c + 1) != moving.end()) pair_firsts.push_back(c);
+                pair_now = 0;
+                begin_pair();
+                step_now = Step::kPairs;
+                return false;
+            }
+            begin_links();
+            return false;
+        }
+        case Step::kPairs: {
+            if (pair_now >= pair_firsts.size()) {
+                begin_links();
+                return false;
+            }
+            const int first = pair_firsts[pair_now];
+            if (pair_restoring) {
+                if (set_counter(first, pair_before[0]) || set_counter(first + 1, pair_before[1])) return false;
+                pair_restoring = false;
+                ++pair_now;
+                begin_pair();
+                return false;
+            }
+            // The second counter runs up and down in turn, so that each
+            // pair of values is a click from the last.
+            const int v0 = pair_value / 10, v1 = v0 % 2 == 0 ? pair_value % 10 : 9 - pair_value % 10;
+            if (set_counter(first, v0) || set_counter(first + 1, v1)) return false;
+            if (!take_looks(3)) return false;
+            const int height = g_panel_layout.idea_box.height;
+            const bool still = changed_pixels(looks[0], looks[1], 0, height) == 0 &&
+                               changed_pixels(looks[1], looks[2], 0, height) == 0;
+            looks.clear();
+            if (still) {
+                all_still = true;
+                begin_links();
+                return false;
+            }
+            if (++pair_value >= 100) pair_restoring = true;
+            return false;
+        }
+        case Step::kRelinking: {
+            // A left piece the panel shows unlinked (a click of a swap went
+            // astray): selected, then a free right piece clicked to it.
+            const IdeaRecord& shown_idea = g_ideas[idea];
+            for (int i = 0; i < n; ++i) {
+                if (shown_idea.chosen_link[i] >= 0) continue;
+                if (shown_idea.left_state[i] != kPieceSelected) {
+                    click_left(i);
+                    return false;
+                }
+                for (int j = 0; j < n; ++j)
+                    if (shown_idea.right_state[j] != kPieceLinked) {
+                        click_right(j);
+                        return false;
+                    }
+                break;
+            }
+            for (int i = 0; i < n; ++i) link[static_cast<size_t>(i)] = shown_idea.chosen_link[i];
+            begin_links();
             return false;
         }
         case Step::kLinks: {
@@ -278,6 +344,11 @@ struct Solver {
                 moving.assign(1, 0);
                 begin_counter(0);
                 step_now = Step::kCounters;
+                return false;
+            }
+            // The links as the panel draws them, before a swap is tried.
+            if (!swapped && looks.empty() && !links_as_shown()) {
+                step_now = Step::kRelinking;
                 return false;
             }
             if (!take_looks(all_still ? 1 : 2)) return false;
@@ -318,6 +389,39 @@ struct Solver {
         }
         }
         return false;
+    }
+
+    void begin_links() {
+        looks.clear();
+        a = 0;
+        b = 1;
+        before = -1;
+        improved = false;
+        swapped = false;
+        step_now = Step::kLinks;
+    }
+
+    bool links_as_shown() const {
+        for (int i = 0; i < n; ++i)
+            if (g_ideas[idea].chosen_link[i] != link[static_cast<size_t>(i)]) return false;
+        return true;
+    }
+
+    void begin_pair() {
+        pair_value = 0;
+        pair_restoring = false;
+        looks.clear();
+        if (pair_now < pair_firsts.size()) {
+            pair_before[0] = shown(pair_firsts[pair_now]);
+            pair_before[1] = shown(pair_firsts[pair_now] + 1);
+        }
+    }
+
+    // A click toward the value on that counter: true while it shows
+    // another.
+    bool set_counter(int row, int v) {
+        counter = row;
+        return move_counter_to(v);
     }
 
     // Left a to right x and left b to right y become a to y and b to x:
