@@ -143,8 +143,8 @@ TEST_F(ImageTest, BmpRunLengthRowsOfCommonTools) {
     std::vector<uint8_t> middle = {9, 8, 7, 6, 5, 4};
     middle.resize(70, 3);
     EXPECT_EQ(std::vector<uint8_t>(row(r, 1), row(r, 1) + 70), middle);
-    std::vector<uint8_t> top(60, 1);
-    top.insert(top.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    std::vector<uint8_t> top(70, 1);
+    for (int i = 0; i < 10; ++i) top[static_cast<size_t>(60 + i)] = static_cast<uint8_t>(1 + i);
     EXPECT_EQ(std::vector<uint8_t>(row(r, 0), row(r, 0) + 70), top);
     RwDestroyRaster(r);
 

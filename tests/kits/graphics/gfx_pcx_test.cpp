@@ -68,7 +68,9 @@ TEST_F(GfxPcxTest, ThePicturesPaletteIsLoadedUnlessKept) {
 
 TEST_F(GfxPcxTest, AMemberIsReadWithinItsBudgetFromTheOpenFile) {
     // An archive-like file: other bytes before and after the member.
-    std::vector<uint8_t> archive(100, 0xEE);
+    std::vector<uint8_t> archive;
+    archive.reserve(100 + file_.size() + 50);
+    archive.assign(100, 0xEE);
     archive.insert(archive.end(), file_.begin(), file_.end());
     archive.insert(archive.end(), 50, 0xEE);
     drive_.write("pics.lib", archive);
