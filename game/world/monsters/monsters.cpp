@@ -202,6 +202,11 @@ void set_up_monster(int kind, float x, float z) {
     if (kind == kDragonFly) g_dragon_fly_rising = true;
     play_effect(kEffectMonsterAppears);
     place_monster(m);
+    // The near sound compares with the spot, not with where this slot's
+    // last monster struck or was shot: a player who walks up to it while
+    // it fades in still hears it at its first step.
+    RwV3d player = player_position();
+    m.last_distance = RwGetClumpDistanceToPoint(m.body, &player);
     m.quarter = find_monster_quarter(x, z);
     // It fades in from nothing, not from how it last looked.
     set_monster_opacity(m.body, 0.0f);

@@ -381,6 +381,34 @@ TEST_F(MonstersTest, AMonsterComingNearSoundsOnce) {
     stop_effects();
 }
 
+// A player who walks up to a monster while it fades in hears it come near
+// at its first step, whatever the slot's last monster measured: nothing
+// yet (as loaded), its strike, or a shot 25 away.
+TEST_F(MonstersTest, AMonsterMetWhileItFadesInSoundsNearAtItsFirstStep) {
+    start_effects();
+    for (float before : {0.0f, 1.9f, 25.0f}) {
+        remove_monsters();
+        g_monsters[kSpider].last_distance = before;
+        g_monsters[kSnake].state = g_monsters[kDragonFly].state = kMonsterAppearing;
+        place_player(100.0f, 80.0f, 1.0f, 0.0f);
+        spawn_monster();
+        g_monsters[kSnake].state = g_monsters[kDragonFly].state = kMonsterFree;
+        g_monsters_alive = 1;
+        Monster& m = g_monsters[kSpider];
+        ASSERT_EQ(m.state, kMonsterAppearing) << before;
+        // Within 20 of it by the time it has faded in.
+        place_player(m.position[0] + 0.4f * (100.0f - m.position[0]), m.position[2] + 0.4f * (80.0f - m.position[2]), 1.0f, 0.0f);
+        m.opacity = 1.0f;
+        chase_with_monsters();
+        ASSERT_EQ(m.state, kMonsterChasing);
+        snd_stop_voice(effect_voice(kEffectMonsterNear));
+        step(m);
+        EXPECT_LE(m.last_distance, 20.0f) << before;
+        EXPECT_NE(snd_voice_playing(effect_voice(kEffectMonsterNear)), 0) << "the slot's last monster measured " << before;
+    }
+    stop_effects();
+}
+
 TEST_F(MonstersTest, AMonsterStrikesBelowHalfItsLengthPlusOne) {
     place_player(100.0f, 80.0f, 1.0f, 0.0f);
     const struct {
