@@ -130,16 +130,44 @@ Bytes idea_solved() {  // a major arpeggio of bells
     return wav16(22050, chime(22050, {note_hz("C5"), note_hz("E5"), note_hz("G5"), note_hz("C6")}, 0.1, 0.35, 1.0));
 }
 
-Bytes monster_appears() {  // a low growl that swells
+// The monsters' two warnings must carry over the city music (a driving
+// groove whose power lies below 150 Hz, with a flute lead around 1 kHz):
+// both sit from 1.5 kHz up, where the tune is thin and a small speaker
+// still plays, and both are saturated, dense at the peak the others have.
+
+// A smooth saturation: louder for its peak.
+void saturate(Wave& w, double drive) {
+    normalise(w, 1.0);
+    for (double& v : w) v = std::tanh(drive * v) / std::tanh(drive);
+}
+
+// What a one-pole low pass takes away.
+void high_pass(Wave& w, double rate, double cutoff) {
+    Wave low = w;
+    low_pass(low, rate, cutoff);
+    for (size_t i = 0; i < w.size(); ++i) w[i] -= low[i];
+}
+
+// A monster materialised: a rising shriek, two harsh tones a tritone apart
+// sliding up two octaves, with a wobble and a breath of hiss.
+Bytes monster_appears() {
+    const double rate = 22050, length = 1.2;
     Sweep a, b;
-    Wave w = render(22050, 0.9, [&](double t) {
-        double saw1 = std::fmod(a.step(55 + 10 * t, 22050) / (2 * kPi), 1.0) * 2 - 1;
-        double saw2 = std::fmod(b.step(57.5 + 12 * t, 22050) / (2 * kPi), 1.0) * 2 - 1;
-        double swell = std::sin(kPi * t / 0.9);
-        return (saw1 + saw2) * swell * (0.75 + 0.25 * std::sin(2 * kPi * 7 * t));
+    Noise noise;
+    Wave w = render(rate, length, [&](double t) {
+        double hz = 700 * std::exp2(2.0 * t / length) * (1.0 + 0.04 * std::sin(2 * kPi * 11 * t));
+        // Harmonics up to 9 kHz only: no fold-over whine.
+        auto tone = [&](Sweep& s, double f) {
+            double phase = s.step(f, rate), v = 0;
+            for (int h = 1; h * f < 9000; ++h) v += std::sin(h * phase) / h;
+            return v;
+        };
+        double swell = std::fmin(1.0, t / 0.04) * std::fmin(1.0, (length - t) / 0.12);
+        return (tone(a, hz) + 0.8 * tone(b, hz * 1.4142) + 0.4 * noise.next()) * swell;
     });
-    low_pass(w, 22050, 700);
-    return wav16(22050, w);
+    high_pass(w, rate, 900);
+    saturate(w, 3.0);
+    return wav16(rate, w);
 }
 
 Bytes monster_strikes() {  // a harsh hit
@@ -152,11 +180,22 @@ Bytes monster_strikes() {  // a harsh hit
     return wav8(11025, w);
 }
 
-Bytes monster_near() {  // a heartbeat
-    return wav8(11025, render(11025, 0.6, [](double t) {
-        auto beat = [](double u) { return u < 0 ? 0.0 : std::sin(2 * kPi * 50 * u) * std::exp(-u / 0.05); };
-        return beat(t) + 0.7 * beat(t - 0.22);
-    }));
+// A monster within 20 units: a rattling hiss, bright noise shaken 16 times
+// a second, each shake sharp at its start.
+Bytes monster_near() {
+    const double rate = 22050, length = 1.4;
+    Noise noise;
+    Wave hiss = render(rate, length, [&](double) { return noise.next(); });
+    high_pass(hiss, rate, 2500);
+    low_pass(hiss, rate, 7000);
+    saturate(hiss, 4.0);
+    Wave w = render(rate, length, [&](double t) {
+        double shake = std::fmod(t * 16.0, 1.0);
+        double rattle = 0.45 + 0.55 * std::exp(-shake / 0.3);
+        double swell = std::fmin(1.0, t / 0.02) * std::fmin(1.0, (length - t) / 0.15);
+        return hiss[static_cast<size_t>(t * rate)] * rattle * swell;
+    });
+    return wav16(rate, w);
 }
 
 Bytes monster_gone() {  // a long falling sweep into noise

@@ -12,6 +12,7 @@ using namespace sound_synth;
 namespace {
 
 constexpr double kRate = 16000;  // instruments are made at this rate
+constexpr double kCityTuneLevel = 0.5;
 
 // An instrument from a wave made at `pitch` Hz: its rate is set so that
 // C-4 plays at middle C. Looped from loop_start to the end when asked.
@@ -230,6 +231,12 @@ void chords(Pattern& p, const Bar (&b)[4], int pad_sample, int pad_volume, int b
     }
 }
 
+// Every note's volume scaled: a tune's level under the effects.
+void scale_volumes(Pattern& p, double gain) {
+    for (DsmEvent& e : p)
+        if (e.volume > 0) e.volume = std::max(1, static_cast<int>(std::lround(e.volume * gain)));
+}
+
 DsmSong song(const char* name, uint16_t channels, uint8_t speed, uint8_t tempo, std::vector<uint8_t> orders,
              uint16_t restart, std::vector<uint8_t> pan) {
     DsmSong s;
@@ -356,6 +363,9 @@ Bytes demo_city_module() {
     fx(brk, 47, 1, 0xE, 0x92);
     fx(brk, 47, 3, 0xD, 0x00);  // break after bar three
 
+    // The tune sits 6 dB lower than it was written, so that the monsters'
+    // warnings carry over it at the effects' level.
+    for (Pattern* p : {&intro, &a, &b, &brk}) scale_volumes(*p, kCityTuneLevel);
     DsmSong s = song("City", 8, 6, 125, {0, 1, 2, 1, 3}, 1, {64, 56, 84, 64, 60, 30, 98, 90});
     return dsm_file(s, {kick(), snare(), hat(), bass(), lead(), pad(), pluck()}, {intro, a, b, brk});
 }
