@@ -138,26 +138,24 @@ protected:
         level_view(g_main_camera);
     }
 
-    // Fleeing: of the street corners in sight, the one farthest from the
-    // monster, never back the way just come (a person in a corner of the
-    // city goes on along its edge).
-    static Point flee_step(const street_pilot::Streets& streets, Point monster, Point at, Point from) {
+    // Fleeing: a street corner 30 to 60 away on the side away from the
+    // monster, the one farthest from it (in a corner of the city, any),
+    // walked to along the streets.
+    static Point refuge(const street_pilot::Streets& streets, Point monster, Point at) {
         Point best = at;
         float far = -1.0f;
         const float* b = g_city_move_bounds;
-        const float back = std::atan2(from.x - at.x, from.z - at.z);
-        for (Point p : streets.nodes) {
-            float d = street_pilot::distance(p, at);
-            if (d < 4.0f || d > 45.0f || p.x < b[0] || p.x > b[2] || p.z < b[1] || p.z > b[3]) continue;
-            if (street_pilot::distance(from, at) > 1.0f &&
-                std::fabs(street_pilot::wrap_angle(std::atan2(p.x - at.x, p.z - at.z) - back)) < 0.6f)
-                continue;
-            if (!streets.clear_at_ends(at, p)) continue;
-            if (street_pilot::distance(p, monster) > far) {
-                far = street_pilot::distance(p, monster);
-                best = p;
+        const float mx = monster.x - at.x, mz = monster.z - at.z;
+        for (int pass = 0; pass < 2 && far < 0.0f; ++pass)
+            for (Point p : streets.nodes) {
+                float d = street_pilot::distance(p, at);
+                if (d < 30.0f || d > 60.0f || p.x < b[0] || p.x > b[2] || p.z < b[1] || p.z > b[3]) continue;
+                if (pass == 0 && (p.x - at.x) * mx + (p.z - at.z) * mz > 0.0f) continue;
+                if (street_pilot::distance(p, monster) > far) {
+                    far = street_pilot::distance(p, monster);
+                    best = p;
+                }
             }
-        }
         return best;
     }
 
@@ -183,9 +181,10 @@ protected:
         t.least = (std::hypot(cx - player.x, cz - player.z) - reach(*m)) / kTopSpeed + kFadeSeconds;
 
         uint32_t errands = seed;
-        Point goal = player, way = player, left = player;
+        Point goal = player, way = player;
         bool has_goal = false;
-        int replan = 0, stop = 0;
+        int replan = 0, stop = 0, rethink = 0, aside = 0, held_passes = 0;
+        bool aside_left = false;
         for (int ticks = 0; ticks < static_cast<int>(kWindowSeconds * kTicksPerSecond);) {
             for (int i = 0; i < kTicksPerPass; ++i) tick_monsters();
             ticks += kTicksPerPass;
@@ -194,11 +193,11 @@ protected:
                 if (mode == kToward || mode == kRunToward) {
                     goal = monster;
                     has_goal = true;
-                } else if (mode == kAway && (!has_goal || street_pilot::distance(at, goal) < 2.0f)) {
-                    Point from = has_goal ? left : at;
-                    left = at;
-                    goal = way = flee_step(streets, monster, at, from);
+                } else if (mode == kAway && (!has_goal || street_pilot::distance(at, goal) < 3.0f || --rethink <= 0)) {
+                    goal = refuge(streets, monster, at);
                     has_goal = true;
+                    rethink = 6 * kTicksPerSecond / kTicksPerPass;
+                    replan = 0;
                 } else if (mode == kAbout && (!has_goal || street_pilot::distance(at, goal) < 2.0f)) {
                     if (has_goal) stop = static_cast<int>(kStopSeconds * kTicksPerSecond) / kTicksPerPass;
                     // The next errand: a corner well across the city.
@@ -211,12 +210,26 @@ protected:
                     --stop;
                     frame(false, false);
                 } else {
-                    if (mode != kAway && (--replan <= 0 || street_pilot::distance(at, way) < 1.0f)) {
+                    if (--replan <= 0 || street_pilot::distance(at, way) < 1.0f) {
                         way = streets.next_step(at, goal);
                         replan = 8;
                     }
-                    face(way);
+                    // Held by a corner (the step never slides along a
+                    // wall): a few steps aside, as a person steps round it.
+                    if (aside > 0) {
+                        --aside;
+                        const float turn = (aside_left ? 1.0f : -1.0f) * 0.8f, dx = way.x - at.x, dz = way.z - at.z;
+                        face({at.x + dx * std::cos(turn) - dz * std::sin(turn), at.z + dx * std::sin(turn) + dz * std::cos(turn)});
+                    } else {
+                        face(way);
+                    }
                     frame(true, mode == kRunToward);
+                    if (street_pilot::distance(street_pilot::here(), at) < 0.05f && street_pilot::distance(at, monster) > 5.0f &&
+                        ++held_passes >= 3) {
+                        aside = 6;
+                        aside_left = !aside_left;
+                        held_passes = 0;
+                    }
                     if (m->state == kMonsterAppearing && street_pilot::distance(street_pilot::here(), at) < 0.05f &&
                         street_pilot::distance(at, monster) < 5.0f)
                         t.held = true;
@@ -235,20 +248,19 @@ protected:
         return t;
     }
 
-    // Units a pass with Up (and Shift) held down a street, under way.
+    // Units a pass with Up (and Shift) held along the first straight street
+    // 60 long, under way.
     static float pace(const street_pilot::Streets& streets, bool run) {
-        float best = 0.0f;
         for (Point p : streets.nodes)
             for (Point q : streets.nodes)
                 if (std::fabs(p.x - q.x) < 0.01f && q.z - p.z > 60.0f && streets.clear(p, q)) {
                     put_player(p, 0.0f);
                     for (int i = 0; i < 10; ++i) frame(true, run);
-                    float from = street_pilot::here().z;
+                    const float from = street_pilot::here().z;
                     for (int i = 0; i < 20; ++i) frame(true, run);
-                    best = std::max(best, (street_pilot::here().z - from) / 20.0f);
-                    if (best > 0.0f) return best;
+                    return (street_pilot::here().z - from) / 20.0f;
                 }
-        return best;
+        return 0.0f;
     }
 };
 
@@ -257,16 +269,20 @@ protected:
 TEST_F(MonsterReachTest, APlayerHasTheFadeInAndTheWalkFromTheSpotAndHearsItBeforeItStrikes) {
     const std::vector<Level> levels = {
         {"1 Student", {0}}, {"2 Assistant", {6, 12}}, {"3 Professor", {18, 28}}, {"4 Guru", {38, 50}}};
+    // By default (ctest, under the sanitizers, where a walking step is
+    // slow) a city of each level with the player standing, and the
+    // Professor's first with one walk of each kind.
     const int days = every_city() ? 4 : 1;
-    const int counts[kModes] = {every_city() ? 40 : 8, every_city() ? 12 : 2, every_city() ? 12 : 2, every_city() ? 12 : 2,
-                                every_city() ? 12 : 2};
     uint32_t state = 7;
     for (const Level& level : levels) {
+        const int walks = every_city() ? 12 : level.patients[0] == 18 ? 1 : 0;
+        const int counts[kModes] = {every_city() ? 40 : 8, walks, walks, walks, walks};
         std::vector<Trial> trials[kModes];
         float radius = 0.0f, walk = 0.0f, run = 0.0f;
         float reaches[kMonsterKinds] = {};
-        for (int patient : level.patients)
+        for (size_t p = 0; p < (every_city() ? level.patients.size() : 1); ++p)
             for (int day = 0; day < days; ++day) {
+                const int patient = level.patients[p];
                 open_city(patient, day);
                 street_pilot::Streets streets;
                 streets.make();
@@ -306,15 +322,17 @@ TEST_F(MonsterReachTest, APlayerHasTheFadeInAndTheWalkFromTheSpotAndHearsItBefor
                     "strike, s", "struck (held up by it while it faded in)");
         for (int mode = kStanding; mode < kModes; ++mode) {
             std::vector<float> spot, near, strike;
-            int held = 0;
+            int held = 0, clamped = 0;
             for (const Trial& t : trials[mode]) {
                 if (t.held) ++held;
+                if (t.clamped) ++clamped;
                 spot.push_back(t.spot);
                 if (t.near >= 0.0f) near.push_back(t.near);
                 if (t.strike >= 0.0f) strike.push_back(t.strike);
             }
-            std::printf("  %-9s %5zu  %-17s  %-17s  %-17s  %zu (%d)\n", kModeNames[mode], trials[mode].size(),
-                        spread(spot).c_str(), spread(near).c_str(), spread(strike).c_str(), strike.size(), held);
+            std::printf("  %-9s %5zu  %-17s  %-17s  %-17s  %zu (%d); %d spots moved in from the edge\n", kModeNames[mode],
+                        trials[mode].size(), spread(spot).c_str(), spread(near).c_str(), spread(strike).c_str(), strike.size(),
+                        held, clamped);
         }
         std::fflush(stdout);
     }
@@ -330,11 +348,14 @@ TEST_F(MonsterReachTest, APlayerHasTheFadeInAndTheWalkFromTheSpotAndHearsItBefor
 TEST_F(MonsterReachTest, OnErrandsAStrikeComesNoSoonerThanTheFadeInAfterItsOwnMessage) {
     const std::vector<Level> levels = {
         {"1 Student", {5}}, {"2 Assistant", {12}}, {"3 Professor", {19}}, {"4 Guru", {50}}};
+    // By default (ctest, under the sanitizers) a minute and a half of the
+    // Professor's.
     const int days = every_city() ? 3 : 1;
-    const float street_seconds = every_city() ? 1200.0f : 240.0f;
+    const float street_seconds = every_city() ? 1200.0f : 90.0f;
     constexpr float kVisitSeconds = 45.0f;
     uint32_t state = 11;
     for (const Level& level : levels) {
+        if (!every_city() && level.patients[0] != 19) continue;
         int born = 0;
         std::vector<float> own, latest;
         int after_visit = 0, newer_line = 0, another_monster = 0;
@@ -423,7 +444,7 @@ TEST_F(MonsterReachTest, OnErrandsAStrikeComesNoSoonerThanTheFadeInAfterItsOwnMe
             remove_monsters();
             close_city();
         }
-        std::printf("level %s (patient %d), %.0f min in the streets: %d monsters, %zu strikes; from its own message %s s, "
+        std::printf("level %s (patient %d), %.1f min in the streets: %d monsters, %zu strikes; from its own message %s s, "
                     "from the last line shown %s s; %d within 5 s of coming out of an apartment, %d with a newer line "
                     "shown (%d another monster's)\n",
                     level.name, level.patients[0], days * street_seconds / 60.0f, born, own.size(), spread(own).c_str(),
