@@ -56,8 +56,8 @@ std::vector<std::string> practice_file_with(const std::vector<std::pair<int, std
 }
 
 // Operation files at the edges of the limits, read as the game reads them
-// before the play cycle of a test opens: the practice run's with a park on
-// every block it may take and forty Ideas wanting a hundred rooms each; with
+// before the play cycle opens: the practice run's with a park on every
+// block it may take and forty Ideas wanting a hundred rooms each; with
 // streets as wide, and a lattice as jittered, as blocks of a step of 23 let
 // the narrowest keep one unit; and with quarters of three blocks by three on
 // a step of 7, where a monument could cover a quarter, parks on all the
@@ -66,28 +66,29 @@ class EdgeOfTheLimitsTest : public CityEntryTest {
 protected:
     static constexpr int kFiles = 3;
 
-    static void SetUpTestSuite() {
+    // Read while the test runs, so that a file refused fails it.
+    void SetUp() override {
         const std::vector<std::pair<int, std::string>> edits[kFiles] = {
             {{1, "40"}, {14, "0.01"}, {25, "1000"}, {26, "1000"}},
             {{27, "0"}, {28, "8"}, {29, "2"}, {32, "92"}, {33, "92"}},
             {{1, "40"}, {14, "0.01"}, {25, "1000"}, {26, "1000"}, {27, "2"}, {28, "2"}, {29, "0"}, {30, "3"},
              {31, "3"}, {32, "21"}, {33, "21"}},
         };
-        std::vector<ArchiveMember> paz;
-        for (int n = 0; n < kFiles; ++n)
-            paz.push_back(text_member("diff" + std::to_string(n) + ".cfg", practice_file_with(edits[n])));
-        TestDataDrive drive;
-        drive.open({}, paz);
-        for (int n = 0; n < kFiles; ++n) {
-            load_operation_config(n);
-            files()[n] = g_operation_config;
+        {
+            std::vector<ArchiveMember> paz;
+            for (int n = 0; n < kFiles; ++n)
+                paz.push_back(text_member("diff" + std::to_string(n) + ".cfg", practice_file_with(edits[n])));
+            TestDataDrive drive;
+            drive.open({}, paz);
+            for (int n = 0; n < kFiles; ++n) {
+                load_operation_config(n);
+                files[n] = g_operation_config;
+            }
         }
+        CityEntryTest::SetUp();
     }
 
-    static OperationConfig* files() {
-        static OperationConfig read[kFiles];
-        return read;
-    }
+    OperationConfig files[kFiles] = {};
 };
 
 }  // namespace
@@ -123,7 +124,7 @@ TEST_F(EdgeOfTheLimitsTest, AnOperationAtTheEdgesOfTheLimitsPlays) {
     for (int n = 0; n < kFiles; ++n)
         for (int day = 0; day < 3; ++day) {
             SCOPED_TRACE(testing::Message() << "file " << n << ", day " << day);
-            g_operation_config = files()[n];
+            g_operation_config = files[n];
             reset_idea_agents();
             clock_use_virtual(820454400 + 86400 * day);
             g_in_laboratory = 1;
