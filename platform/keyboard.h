@@ -52,12 +52,15 @@ uint8_t kbd_scan_for_char(uint8_t character);
 void GfxSetKeyboardHandler(int install);
 bool kbd_handler_installed();
 // 1 when the key is held; scan 0 asks for any key but the modifiers
-// (shift, ctrl, alt) and the lock keys. A key pressed and let go before a
-// read saw it still reads as held, until it has been read (short_press.h).
+// (shift, ctrl, alt) and the lock keys. A key pressed and let go since the
+// program last read the keyboard still reads as held at its next read,
+// once (short_press.h).
 int GfxIsKeyDown(int scan);
 // The scan code of the last key pressed since the table was cleared; 0 none.
+// A read of the keyboard, as GfxIsKeyDown is.
 int GfxGetLastScanCode();
-// Clears the held-key table and the last scan code.
+// Clears the last scan code and the presses let go before a read; a key
+// still held stays in the table.
 void GfxClearKeyStates();
 
 // BIOS keys (INT 16h). A key is (scan << 8) | character; extended keys

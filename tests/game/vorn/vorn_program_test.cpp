@@ -299,6 +299,46 @@ TEST(VornProgram, APressShorterThanAPassIsSeen) {
     }
 }
 
+TEST(VornProgram, AShortPressCountsOnceAndLeavesNoKeyHeldOrWaiting) {
+    // Alt pressed right after the P that ends a pause (the pause ends 150 ms
+    // after that P, and clears the keys), then the left arrow: the player
+    // steps aside as with Alt pressed later, and does not turn as without
+    // Alt.
+    const std::string pause = "at 6.5s tap P\nat 7.5s tap P\n";
+    const std::string arrow = "at 8s press LEFT\nat 8.4s release LEFT\nat 8.6s release ALT\nat 9s capture\n";
+    std::vector<std::vector<uint32_t>> late = laboratory_frames(pause + "at 7.8s press ALT\n" + arrow);
+    std::vector<std::vector<uint32_t>> soon = laboratory_frames(pause + "at 7.55s press ALT\n" + arrow);
+    std::vector<std::vector<uint32_t>> turned =
+        laboratory_frames(pause + "at 8s press LEFT\nat 8.4s release LEFT\nat 9s capture\n");
+    ASSERT_GE(late.size(), 1u);
+    ASSERT_GE(soon.size(), 1u);
+    ASSERT_GE(turned.size(), 1u);
+    EXPECT_TRUE(late[0] != turned[0]);
+    EXPECT_TRUE(soon[0] == late[0]) << "Alt pressed 50 ms after the P";
+}
+
+TEST(VornProgram, AQuickTapOfAKeyNoReadLooksAtDoesNotAnswerTheIrisDoorLater) {
+    // "[" tapped for 10 ms on entering the laboratory: the frame loop reads
+    // no "[", and the open iris door's question, five seconds later, takes
+    // the Y typed for it (the run then ends through the credits).
+    TempFolder folder;
+    prepare_game_folder(folder);
+    folder.write("keys.txt",
+                 "at 6.2s press LEFTBRACKET\nat 6.21s release LEFTBRACKET\n"
+                 "at 6.5s press DOWN\nat 8.5s release DOWN\n"
+                 "at 9.2s press LEFT\nat 9.6s release LEFT\n"
+                 "at 9.8s mouse 320 240\n"
+                 "at 10.2s button 2 down\nat 10.3s button 2 up\n"
+                 "at 11.5s tap Y\n"
+                 "at 25s tap ENTER\n");
+    EXPECT_EQ(run_program(folder.path(),
+                          "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=5 DALVEK_INPUT_SCRIPT=keys.txt "
+                          "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                          "vorn"),
+              0)
+        << folder.read("output.txt");
+}
+
 TEST(VornProgram, WithSoundOnTheIdleLimitStopsOnceAfterTheWholeFade) {
     // Left waiting at the credits' "Press any key" with the sound on: the
     // stop runs the exit handlers, whose sound shutdown fades out, 3 ms a
