@@ -299,6 +299,47 @@ TEST(VornProgram, APressShorterThanAPassIsSeen) {
     }
 }
 
+namespace {
+
+int pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return static_cast<int>(std::max(a.size(), b.size()));
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+}  // namespace
+
+TEST(VornProgram, KeysPressedBeforeTheLaboratoryReadsKeysWaitForIt) {
+    // The laboratory's frame loop reads keys from about 5.8 s. An arrow
+    // held from 5.4 to 5.75 s turns the view there once, as a 10 ms tap
+    // in the laboratory does; F1 typed during the title opens the help
+    // there, as F1 typed in the laboratory does.
+    struct Case {
+        const char* what;
+        const char* ahead;
+        const char* in_the_laboratory;
+    };
+    const Case cases[] = {
+        {"an arrow", "at 5.4s press LEFT\nat 5.75s release LEFT\n", "at 6.5s press LEFT\nat 6.51s release LEFT\n"},
+        {"F1", "at 1s tap F1\n", "at 6.5s tap F1\n"},
+    };
+    const std::string capture = "at 7.5s capture\n";
+    std::vector<std::vector<uint32_t>> still = laboratory_frames(capture);
+    ASSERT_GE(still.size(), 1u);
+    for (const Case& c : cases) {
+        std::vector<std::vector<uint32_t>> ahead = laboratory_frames(c.ahead + capture);
+        std::vector<std::vector<uint32_t>> there = laboratory_frames(c.in_the_laboratory + capture);
+        ASSERT_GE(ahead.size(), 1u) << c.what;
+        ASSERT_GE(there.size(), 1u) << c.what;
+        // The same view: what differs is a few pixels of the animated
+        // monitor, not the turn.
+        const int turned = pixels_differing(there[0], still[0]);
+        EXPECT_GT(turned, 10000) << c.what;
+        EXPECT_LT(pixels_differing(ahead[0], there[0]), turned / 100) << c.what;
+    }
+}
+
 TEST(VornProgram, AShortPressCountsOnceAndLeavesNoKeyHeldOrWaiting) {
     // Alt pressed right after the P that ends a pause (the pause ends 150 ms
     // after that P, and clears the keys), then the left arrow: the player
