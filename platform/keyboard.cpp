@@ -133,7 +133,7 @@ void keyboard_pump() {
     platform_wake_by(g_kbd.next_repeat_us);
     if (g_kbd.handler_installed) {
         // The handler takes the repeated make codes as presses: a key still
-        // held comes back into a table that was cleared meanwhile.
+        // held comes back into a handler installed meanwhile.
         g_kbd.held[g_kbd.repeat_scan] = 1;
         g_kbd.last_scan = g_kbd.repeat_scan;
         return;
@@ -151,9 +151,9 @@ void need_pump() {
     registered = platform_add_pump_hook(keyboard_pump) == 0;
 }
 
-// The table as a handler that has seen no key finds it; keep_held leaves
-// the keys down now in it (a cleared table still sees a key held through
-// the clear, as it sees its next key: no key goes dead while held).
+// Forgets the last key and the presses let go. A new handler has seen no
+// key; a clearing keeps the keys still down, since only the last key
+// pressed repeats: Alt held while an arrow is pressed would stay out.
 void forget_table(bool keep_held) {
     for (int scan = 0; scan < kScanCount; ++scan) g_kbd.held[scan] = keep_held && g_kbd.physical[scan] ? 1 : 0;
     for (ShortPress& press : g_kbd.presses) press = ShortPress{};

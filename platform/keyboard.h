@@ -35,8 +35,9 @@ constexpr int kScanCount = 128;
 // CapsLock) and the lock keys toggle their states. The last key pressed
 // repeats while held (typematic: after 500 ms, 10 a second), in the BIOS
 // queue or, with the handler installed, as presses the handler takes, so a
-// held key comes back into a table cleared meanwhile. A press of a key
-// already down is ignored (the host's own repeat).
+// held key comes back into a handler installed meanwhile and is the last
+// key again after a clearing. A press of a key already down is ignored
+// (the host's own repeat).
 void kbd_key_event(uint8_t scan, bool down);
 // A character typed on a terminal (which reports no key releases): without
 // the handler it is queued as a BIOS key with its scan code; with the

@@ -25,10 +25,7 @@ void short_press_down(ShortPress* press) {
 void short_press_up(ShortPress* press) {
     // A press that the program read while it was held, and one the pump
     // looked at, have been seen by that reader.
-    if (press->unread) {
-        press->latched = true;
-        press->taken = false;
-    }
+    if (press->unread) press->latched = true;
     if (press->unlooked) press->owed_look = true;
     press->unread = false;
     press->unlooked = false;
