@@ -133,7 +133,7 @@ void keyboard_pump() {
     platform_wake_by(g_kbd.next_repeat_us);
     if (g_kbd.handler_installed) {
         // The handler takes the repeated make codes as presses: a key still
-        // held comes back into a table that was cleared meanwhile.
+        // held comes back into a handler installed meanwhile.
         g_kbd.held[g_kbd.repeat_scan] = 1;
         g_kbd.last_scan = g_kbd.repeat_scan;
         return;
@@ -151,12 +151,18 @@ void need_pump() {
     registered = platform_add_pump_hook(keyboard_pump) == 0;
 }
 
-void forget_table() {
-    std::memset(g_kbd.held, 0, sizeof g_kbd.held);
+// Forgets the last key and the presses let go. A new handler has seen no
+// key; a clearing keeps the keys still down, since only the last key
+// pressed repeats: Alt held while an arrow is pressed would stay out.
+void forget_table(bool keep_held) {
+    for (int scan = 0; scan < kScanCount; ++scan) g_kbd.held[scan] = keep_held && g_kbd.physical[scan] ? 1 : 0;
     for (ShortPress& press : g_kbd.presses) press = ShortPress{};
     std::memset(g_kbd.char_release_us, 0, sizeof g_kbd.char_release_us);
     g_kbd.last_scan = 0;
 }
+
+// Every read of the program reads the whole keyboard (short_press.h).
+void program_reads_keyboard() { short_press_device_read(g_kbd.presses, kScanCount); }
 
 bool key_reads_down(int scan) { return short_press_read(&g_kbd.presses[scan], g_kbd.held[scan] != 0); }
 
@@ -236,7 +242,7 @@ void GfxSetKeyboardHandler(int install) {
     if (on == g_kbd.handler_installed) return;
     g_kbd.handler_installed = on;
     // A freshly installed handler has seen no key yet.
-    forget_table();
+    forget_table(false);
     // The keyboard's own repeat goes on for a key still held.
 }
 
@@ -244,6 +250,7 @@ bool kbd_handler_installed() { return g_kbd.handler_installed; }
 
 int GfxIsKeyDown(int scan) {
     platform_poll();
+    program_reads_keyboard();
     if (scan == 0) {
         // As with the BIOS queue, a modifier or lock key alone is not a key
         // to answer with (the Alt of the window's Alt+Enter among them).
@@ -260,10 +267,11 @@ int GfxIsKeyDown(int scan) {
 
 int GfxGetLastScanCode() {
     platform_poll();
+    program_reads_keyboard();
     return g_kbd.last_scan;
 }
 
-void GfxClearKeyStates() { forget_table(); }
+void GfxClearKeyStates() { forget_table(true); }
 
 int GfxPollKey(uint8_t* scan) {
     platform_poll();

@@ -35,8 +35,9 @@ constexpr int kScanCount = 128;
 // CapsLock) and the lock keys toggle their states. The last key pressed
 // repeats while held (typematic: after 500 ms, 10 a second), in the BIOS
 // queue or, with the handler installed, as presses the handler takes, so a
-// held key comes back into a table cleared meanwhile. A press of a key
-// already down is ignored (the host's own repeat).
+// held key comes back into a handler installed meanwhile and is the last
+// key again after a clearing. A press of a key already down is ignored
+// (the host's own repeat).
 void kbd_key_event(uint8_t scan, bool down);
 // A character typed on a terminal (which reports no key releases): without
 // the handler it is queued as a BIOS key with its scan code; with the
@@ -52,12 +53,15 @@ uint8_t kbd_scan_for_char(uint8_t character);
 void GfxSetKeyboardHandler(int install);
 bool kbd_handler_installed();
 // 1 when the key is held; scan 0 asks for any key but the modifiers
-// (shift, ctrl, alt) and the lock keys. A key pressed and let go before a
-// read saw it still reads as held, until it has been read (short_press.h).
+// (shift, ctrl, alt) and the lock keys. A key pressed and let go since the
+// program last read the keyboard still reads as held at its next read,
+// once (short_press.h).
 int GfxIsKeyDown(int scan);
 // The scan code of the last key pressed since the table was cleared; 0 none.
+// A read of the keyboard, as GfxIsKeyDown is.
 int GfxGetLastScanCode();
-// Clears the held-key table and the last scan code.
+// Clears the last scan code and the presses let go before a read; a key
+// still held stays in the table.
 void GfxClearKeyStates();
 
 // BIOS keys (INT 16h). A key is (scan << 8) | character; extended keys

@@ -75,6 +75,7 @@ void mouse_read(int* x, int* y, uint32_t* buttons) {
     if (x != nullptr) *x = g_pointer.mouse_x;
     if (y != nullptr) *y = g_pointer.mouse_y;
     if (buttons == nullptr) return;
+    short_press_device_read(g_pointer.mouse_presses, 3);
     *buttons = 0;
     for (int button = 0; button < 3; ++button) {
         uint32_t bit = 1u << button;

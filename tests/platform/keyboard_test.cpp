@@ -138,7 +138,7 @@ TEST_F(KeyboardTest, HandlerTableAndLastScanCode) {
 
     GfxClearKeyStates();
     EXPECT_EQ(GfxGetLastScanCode(), 0);
-    EXPECT_EQ(GfxIsKeyDown(kScanF1), 0);  // cleared although still held
+    EXPECT_EQ(GfxIsKeyDown(kScanF1), 1);  // still held: a clearing keeps it
     EXPECT_EQ(GfxIsKeyDown(200), 0);
     EXPECT_EQ(GfxIsKeyDown(-1), 0);
     EXPECT_TRUE(drain().empty());  // the handler kept every key from the BIOS
@@ -160,13 +160,16 @@ TEST_F(KeyboardTest, AModifierAloneIsNotAnyKey) {
     }
 }
 
-// Clearing the handler's table (films, the line editor) forgets a key that
-// is still held; the keyboard's repeat brings it back, as on DOS.
-TEST_F(KeyboardTest, AKeyStillHeldComesBackIntoAClearedTableWithTheRepeat) {
+// Clearing the handler's table (films, the pause) forgets the last key and
+// the presses let go, but a key still held stays held: one held while
+// another key was pressed after it (Alt, then an arrow) would otherwise be
+// dead until pressed again, since only the last key pressed repeats. The
+// repeat still makes the held key the last key again.
+TEST_F(KeyboardTest, AKeyStillHeldStaysInAClearedTableAndTheRepeatMakesItTheLastKey) {
     struct Case {
         const char* what;
         int clear_after_ms;   // held this long before the clearing
-        int back_within_ms;   // then back in the table within this
+        int last_within_ms;   // then the last key again within this
     } cases[] = {
         {"cleared at once", 0, 500},
         {"cleared while repeating", 1230, 100},
@@ -177,22 +180,24 @@ TEST_F(KeyboardTest, AKeyStillHeldComesBackIntoAClearedTableWithTheRepeat) {
         kbd_key_event(kScanUp, true);
         wait_ms(c.clear_after_ms);
         GfxClearKeyStates();
-        EXPECT_EQ(GfxIsKeyDown(kScanUp), 0) << c.what;
+        EXPECT_EQ(GfxIsKeyDown(kScanUp), 1) << c.what;
+        EXPECT_EQ(GfxGetLastScanCode(), 0) << c.what;
         int waited = 0;
-        while (GfxIsKeyDown(kScanUp) == 0 && waited <= c.back_within_ms) {
+        while (GfxGetLastScanCode() == 0 && waited <= c.last_within_ms) {
             wait_ms(1);
             ++waited;
         }
-        EXPECT_EQ(GfxIsKeyDown(kScanUp), 1) << c.what;
-        EXPECT_LE(waited, c.back_within_ms) << c.what;
         EXPECT_EQ(GfxGetLastScanCode(), kScanUp) << c.what;
+        EXPECT_LE(waited, c.last_within_ms) << c.what;
+        EXPECT_EQ(GfxIsKeyDown(kScanUp), 1) << c.what;
         // Let go, it stays out of the table.
         kbd_key_event(kScanUp, false);
         wait_ms(1000);
         EXPECT_EQ(GfxIsKeyDown(kScanUp), 0) << c.what;
     }
     // The handler taken away and put back (the line editor) while the key is
-    // held: it comes back as well, and the BIOS saw its repeats meanwhile.
+    // held: a new handler has seen no key, so it comes back with the repeat,
+    // and the BIOS saw its repeats meanwhile.
     kbd_reset();
     GfxSetKeyboardHandler(1);
     kbd_key_event(kScanA, true);
@@ -203,12 +208,15 @@ TEST_F(KeyboardTest, AKeyStillHeldComesBackIntoAClearedTableWithTheRepeat) {
     EXPECT_EQ(GfxIsKeyDown(kScanA), 0);
     wait_ms(100);
     EXPECT_EQ(GfxIsKeyDown(kScanA), 1);
-    // Only the last key pressed repeats.
+    // Only the last key pressed repeats, yet A held through a clearing
+    // stays held.
     kbd_key_event(kScanB, true);
     kbd_key_event(kScanB, false);
     GfxClearKeyStates();
     wait_ms(1000);
-    EXPECT_EQ(GfxIsKeyDown(kScanA), 0);
+    EXPECT_EQ(GfxIsKeyDown(kScanA), 1);
+    EXPECT_EQ(GfxIsKeyDown(kScanB), 0);
+    EXPECT_EQ(GfxGetLastScanCode(), 0);
 }
 
 TEST_F(KeyboardTest, LockKeysToggleOnlyWhileTheBiosSeesKeys) {

@@ -99,3 +99,61 @@ TEST_F(ShortPressTest, EveryPressIsReadDownByAPassThenUpAndAHeldPressStaysDown) 
                 EXPECT_GE(passes_down, 1) << what;
             }
 }
+
+namespace {
+
+// The pump's look at the up arrow, made from a hook as the tick makes it.
+bool g_look_asked = false;
+bool g_looked_down = false;
+void look_from_a_hook() {
+    if (!g_look_asked) return;
+    g_look_asked = false;
+    g_looked_down = GfxIsKeyDown(kScanUp) != 0;
+}
+
+}  // namespace
+
+TEST_F(ShortPressTest, APressLetGoUnseenIsSeenOnceByTheProgramsNextReadAndOnceByThePump) {
+    // Steps on the up arrow: D down, U up, p the program reads it, o the
+    // program reads another key (the down arrow), l the pump looks at it,
+    // w an idle wait (a new moment). What each p and l reads, in order.
+    struct Case {
+        const char* steps;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {"DUppwp", "110"},     // down through the moment of the read, then up
+        {"DUowp", "0"},        // another key's read had it; no read waits for its own key
+        {"DUll", "10"},        // the pump sees it once
+        {"DUpwl", "11"},       // the program's read leaves the pump its look
+        {"DUlwp", "11"},       // and the pump's look leaves the program its read
+        {"DUpwpl", "100"},     // read up again by the program: over for the pump too
+        {"DlUl", "10"},        // looked at while held: up once let go
+        {"DpUp", "10"},        // read while held: up once let go
+        {"DoUwp", "0"},        // the keyboard read while it was held
+        {"DUDUpwp", "10"},     // two taps before a read: one press
+        {"DUwwwwwwpwp", "10"}, // unread through many waits: the next read has it
+    };
+    platform_add_pump_hook(look_from_a_hook);
+    for (const Case& c : cases) {
+        start_afresh();
+        timer_clear_callback();
+        std::string reads;
+        for (const char* step = c.steps; *step != 0; ++step) {
+            switch (*step) {
+                case 'D': kbd_key_event(kScanUp, true); break;
+                case 'U': kbd_key_event(kScanUp, false); break;
+                case 'p': reads += GfxIsKeyDown(kScanUp) ? '1' : '0'; break;
+                case 'o': GfxIsKeyDown(kScanDown); break;
+                case 'l':
+                    g_look_asked = true;
+                    platform_poll();
+                    reads += g_looked_down ? '1' : '0';
+                    break;
+                case 'w': platform_idle(); break;
+            }
+        }
+        EXPECT_EQ(reads, c.reads) << c.steps;
+    }
+    platform_remove_pump_hook(look_from_a_hook);
+}

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,55 @@ TEST_F(CursorTest, ClipShowAndMouseThroughTheDeviceControls) {
     show_cursor();
     select_cursor(9);
     EXPECT_EQ(FakeDevice::controls.size(), before);  // nothing without a cursor
+}
+
+// The cursor over our display driver, REZ8DDOS.rwd, opened as the game
+// opens it, with a mouse.
+class DriverCursorTest : public DemoDriveFixture {
+protected:
+    void SetUp() override {
+        DemoDriveFixture::SetUp();
+        if (RwIsEngineOpen()) RwCloseEngine();
+        mouse_set_present(true);
+        std::filesystem::copy_file(DALVEK_REZ8_DRIVER, current_.path() / "REZ8DDOS.rwd");
+        DisplayOption options[3] = {{1003, 8}, {1001, 640}, {1002, 480}};
+        int32_t status = 0;
+        ASSERT_EQ(RwOpenEngine("DOSMOUSE", &status, 3, options), 1) << status;
+        opened_engine_ = true;
+        init_cursor();
+    }
+    void TearDown() override {
+        release_cursor();
+        DemoDriveFixture::TearDown();
+    }
+};
+
+TEST_F(DriverCursorTest, AClickArrivingWhileTheCursorIsShownIsLeftForTheNextRead) {
+    // A pass of the frame loop ends by showing the cursor, then waits. A
+    // click let go at once, delivered during the show, is the next pass's
+    // click, once: showing the cursor does not read the buttons.
+    struct Case {
+        const char* what;
+        int button;        // script's bit number
+        int32_t reads_as;  // as the device gives it
+    } cases[] = {
+        {"left", 0, kMouseFirstButton},
+        {"right", 1, kMouseSecondButton},
+    };
+    for (const Case& c : cases) {
+        hide_cursor();
+        platform_idle();
+        script_keys({{0, ScriptEvent::kButton, c.button, 1, 0, 0.0f, 0.0f},
+                     {0, ScriptEvent::kButton, c.button, 0, 0, 0.0f, 0.0f}});
+        show_cursor();
+        EXPECT_TRUE(test_mode_script_done()) << c.what << ": delivered during the show";
+        platform_idle();
+        read_mouse();
+        EXPECT_EQ(g_input.mouse_buttons, c.reads_as) << c.what;
+        platform_idle();
+        read_mouse();
+        EXPECT_EQ(g_input.mouse_buttons, 0) << c.what << ", the pass after";
+    }
 }
 
 // A drive of ten archives, rwb.lib holding the members given and the

@@ -299,6 +299,87 @@ TEST(VornProgram, APressShorterThanAPassIsSeen) {
     }
 }
 
+namespace {
+
+int pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return static_cast<int>(std::max(a.size(), b.size()));
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+}  // namespace
+
+TEST(VornProgram, KeysPressedBeforeTheLaboratoryReadsKeysWaitForIt) {
+    // The laboratory's frame loop reads keys from about 5.8 s. An arrow
+    // held from 5.4 to 5.75 s turns the view there once, as a 10 ms tap
+    // in the laboratory does; F1 typed during the title opens the help
+    // there, as F1 typed in the laboratory does.
+    struct Case {
+        const char* what;
+        const char* ahead;
+        const char* in_the_laboratory;
+    };
+    const Case cases[] = {
+        {"an arrow", "at 5.4s press LEFT\nat 5.75s release LEFT\n", "at 6.5s press LEFT\nat 6.51s release LEFT\n"},
+        {"F1", "at 1s tap F1\n", "at 6.5s tap F1\n"},
+    };
+    const std::string capture = "at 7.5s capture\n";
+    std::vector<std::vector<uint32_t>> still = laboratory_frames(capture);
+    ASSERT_GE(still.size(), 1u);
+    for (const Case& c : cases) {
+        std::vector<std::vector<uint32_t>> ahead = laboratory_frames(c.ahead + capture);
+        std::vector<std::vector<uint32_t>> there = laboratory_frames(c.in_the_laboratory + capture);
+        ASSERT_GE(ahead.size(), 1u) << c.what;
+        ASSERT_GE(there.size(), 1u) << c.what;
+        // The same view: what differs is a few pixels of the animated
+        // monitor, not the turn.
+        const int turned = pixels_differing(there[0], still[0]);
+        EXPECT_GT(turned, 10000) << c.what;
+        EXPECT_LT(pixels_differing(ahead[0], there[0]), turned / 100) << c.what;
+    }
+}
+
+TEST(VornProgram, AShortPressCountsOnceAndLeavesNoKeyHeldOrWaiting) {
+    // Alt pressed right after the P that ends a pause (the pause ends 150 ms
+    // after that P, and clears the keys), then the left arrow: the player
+    // steps aside as with Alt pressed later, and does not turn as without
+    // Alt.
+    const std::string pause = "at 6.5s tap P\nat 7.5s tap P\n";
+    const std::string arrow = "at 8s press LEFT\nat 8.4s release LEFT\nat 8.6s release ALT\nat 9s capture\n";
+    std::vector<std::vector<uint32_t>> late = laboratory_frames(pause + "at 7.8s press ALT\n" + arrow);
+    std::vector<std::vector<uint32_t>> soon = laboratory_frames(pause + "at 7.55s press ALT\n" + arrow);
+    std::vector<std::vector<uint32_t>> turned =
+        laboratory_frames(pause + "at 8s press LEFT\nat 8.4s release LEFT\nat 9s capture\n");
+    ASSERT_GE(late.size(), 1u);
+    ASSERT_GE(soon.size(), 1u);
+    ASSERT_GE(turned.size(), 1u);
+    EXPECT_TRUE(late[0] != turned[0]);
+    EXPECT_TRUE(soon[0] == late[0]) << "Alt pressed 50 ms after the P";
+}
+
+TEST(VornProgram, AQuickTapOfAKeyNoReadLooksAtDoesNotAnswerTheIrisDoorLater) {
+    // "[" tapped for 10 ms on entering the laboratory: the frame loop reads
+    // no "[", and the open iris door's question, five seconds later, takes
+    // the Y typed for it (the run then ends through the credits).
+    TempFolder folder;
+    prepare_game_folder(folder);
+    folder.write("keys.txt",
+                 "at 6.2s press LEFTBRACKET\nat 6.21s release LEFTBRACKET\n"
+                 "at 6.5s press DOWN\nat 8.5s release DOWN\n"
+                 "at 9.2s press LEFT\nat 9.6s release LEFT\n"
+                 "at 9.8s mouse 320 240\n"
+                 "at 10.2s button 2 down\nat 10.3s button 2 up\n"
+                 "at 11.5s tap Y\n"
+                 "at 25s tap ENTER\n");
+    EXPECT_EQ(run_program(folder.path(),
+                          "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=5 DALVEK_INPUT_SCRIPT=keys.txt "
+                          "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                          "vorn"),
+              0)
+        << folder.read("output.txt");
+}
+
 TEST(VornProgram, WithSoundOnTheIdleLimitStopsOnceAfterTheWholeFade) {
     // Left waiting at the credits' "Press any key" with the sound on: the
     // stop runs the exit handlers, whose sound shutdown fades out, 3 ms a

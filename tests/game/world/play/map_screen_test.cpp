@@ -477,6 +477,35 @@ TEST_F(MapScreenTest, TheCheatsMoveLandsOnOpenGroundFromTheStreetsOnly) {
 
 // Tab from the 3D view: the map opens in display mode 0 outside the
 // laboratory; from an apartment the player's place stays as it was.
+TEST_F(MapScreenTest, ATabWhoseContactsChatterOnReleaseLeavesTheNextTabToCloseTheMap) {
+    // TAB held 60 ms, let go for 3 ms, held 40 ms more: the frame loop
+    // reports it and the map opens. The map stays open through the chatter
+    // and the TAB tapped a second later closes it (the map's closing takes
+    // 150 ms); an F3 at 3 s would close a map whose TAB had gone dead.
+    g_display_mode = 0;
+    g_in_laboratory = 0;
+    g_game_mode = kGameModeCity;
+    g_scan_charges = 2;
+    const uint64_t start_ms = clock_now_us() / 1000;
+    Script script;
+    script.add(0, ScriptEvent::kPress, kScanTab);
+    script.add(60, ScriptEvent::kRelease, kScanTab);
+    script.add(63, ScriptEvent::kPress, kScanTab);
+    script.add(103, ScriptEvent::kRelease, kScanTab);
+    script.at = 1000;
+    script.tap(kScanTab);
+    script.at = 3000;
+    script.tap(kScanF3);
+    script.load();
+    while (poll_key() != kKeyTab) platform_idle();
+    handle_cycle_key(kKeyTab);
+    const uint64_t closed_ms = clock_now_us() / 1000 - start_ms;
+    EXPECT_EQ(g_scan_charges, 1);
+    EXPECT_GE(closed_ms, 1000u);
+    EXPECT_LT(closed_ms, 1200u);
+    while (!test_mode_script_done()) platform_idle();
+}
+
 TEST_F(MapScreenTest, TabFromTheViewOpensTheMapOnlyInDisplayModeZeroOutsideTheLaboratory) {
     struct Case {
         int display_mode;
