@@ -192,8 +192,10 @@ protected:
     }
 
     // Up held (with Shift to run) from the start, turned the degrees off the
-    // street, until the start's limit along it or a hold.
+    // street, until a hold or the start's limit along it (heading along the
+    // street, across the next crossing).
     static Walked walk(const Start& s, float degrees, bool run) {
+        const float limit = degrees == 0.0f ? s.crossing : s.limit;
         const float t = degrees * kPi / 180.0f;
         Walked w;
         w.hx = s.dx * std::cos(t) - s.dz * std::sin(t);
@@ -205,14 +207,14 @@ protected:
         apply_viewport(g_main_camera);
         g_pending_area_change = kAreaNone;
         std::vector<float> track;
-        const int frames = 2 * static_cast<int>(s.limit / (run ? 0.85f : 0.5f) / std::cos(t)) + kFramesASecond;
+        const int frames = 2 * static_cast<int>(limit / (run ? 0.85f : 0.5f) / std::cos(t)) + kFramesASecond;
         for (int frame_count = 0; frame_count < frames; ++frame_count) {
             frame(true, run);
             const RwV3d at = eye();
             w.along = (at.x - s.x) * s.dx + (at.z - s.z) * s.dz;
             w.distance = std::hypot(at.x - s.x, at.z - s.z);
             track.push_back(w.distance);
-            if (w.along >= s.limit) break;
+            if (w.along >= limit) break;
             if (track.size() > kFramesASecond && w.distance - track[track.size() - 1 - kFramesASecond] < 0.25f) {
                 w.held = true;
                 w.by_monument = before_a_monument(at.x, at.z);
