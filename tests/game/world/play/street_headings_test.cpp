@@ -245,11 +245,14 @@ TEST_P(StreetHeadingsTest, TenDegreesOffGetsAcrossTheNextCrossingTwentyABlocksLe
     Figure figures[kStreets][2][3];  // by street, walking and running, 0, 10 and 20 degrees off
     std::vector<std::string> short_walks;
     int starts = 0, edge_starts = 0, by_monuments = 0;
+    // Under the sanitizers, where a step is slow, every eighth start.
+    const size_t stride = every_city() ? 1 : 8;
     for (const City& city : level.cities) {
         ASSERT_NO_FATAL_FAILURE(open_city(city));
         const std::vector<Start> list = starts_of_city();
         EXPECT_GT(list.size(), 0u);
-        for (const Start& s : list) {
+        for (size_t i = 0; i < list.size(); i += stride) {
+            const Start& s = list[i];
             const bool edge = s.edge_x != 0.0f || s.edge_z != 0.0f;
             ++starts;
             edge_starts += edge;
@@ -319,8 +322,8 @@ TEST_P(StreetHeadingsTest, TenDegreesOffGetsAcrossTheNextCrossingTwentyABlocksLe
 
 namespace {
 
-// Every level's cities on four days; under the sanitizers, where a step is
-// slow, the first patient's city on a day.
+// Every level's cities on four days; under the sanitizers the first
+// patient's city on a day.
 std::vector<LevelCities> level_cities() {
     if (!every_city()) return {{1, {{0, 0, 0}}}};
     return {
