@@ -158,6 +158,7 @@ struct Pilot : OperationPilot {
     DoorPlace door;
     int entry_room = -1;
     uint64_t way_out_since_us = 0;  // in the entrance room on the way out
+    uint64_t before_the_way_out_ms = 0;  // into the phase, standing before the front door
     std::vector<int> rooms_done;
     int search_room = -1;
     uint64_t selecting_us = 0;  // F6 tapped
@@ -1310,10 +1311,13 @@ void pilot_pass() {
             if (there && face({0.0f, 1.0f}, 1.5f)) {
                 release_all();
                 p.map_step = 1;
+                p.before_the_way_out_ms = in_phase_ms();
             }
             break;
         }
-        if (dragged_open(20000, "no front door under the pointer")) enter(Phase::kLeaving);
+        // The leaf has 20 s from when the pilot stands before it: the way
+        // there, round the furniture, may take most of the phase.
+        if (dragged_open(p.before_the_way_out_ms + 20000, "no front door under the pointer")) enter(Phase::kLeaving);
         break;
     }
     case Phase::kLeaving:
