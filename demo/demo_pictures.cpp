@@ -46,6 +46,21 @@ void DemoCanvas::text(const std::string& s, int x, int y, int scale, uint8_t col
     }
 }
 
+void DemoCanvas::narrow_text(const std::string& s, int x, int y, uint8_t colour) {
+    // The font's ink lies in columns 1 to 5 of its 8; a column of space
+    // after it.
+    constexpr int kFirstColumn = 1, kAdvance = 6;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const uint8_t* glyph = vga_font_glyph(static_cast<uint8_t>(s[i]));
+        for (int gy = 0; gy < kVgaFontHeight; ++gy)
+            for (int gx = kFirstColumn; gx < kFirstColumn + kAdvance; ++gx)
+                if ((glyph[gy] >> (7 - gx)) & 1) {
+                    int px = x + static_cast<int>(i) * kAdvance + gx - kFirstColumn;
+                    fill(px, y + gy, px, y + gy, colour);
+                }
+    }
+}
+
 void DemoCanvas::line(int x0, int y0, int x1, int y1, uint8_t colour) {
     int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     for (int i = 0; i <= steps; ++i) {
@@ -100,24 +115,26 @@ DemoCanvas volume_popup(uint8_t title_colour) {
     return c;
 }
 
-// A help page's lines: at most kHelpPageLines of kHelpLineChars characters,
-// 13 pixels apart (the font's ink is 11 rows high), between the title
-// and the footer.
-constexpr int kHelpPageLines = 10;
-constexpr int kHelpLineChars = 36;
-constexpr int kHelpLineStep = 13;
+// A help page's lines: at most kHelpPageLines of kHelpLineChars
+// characters in the narrow font, 12 pixels apart (the font's ink is 11
+// rows high), between the title and the footer.
+constexpr int kHelpPageLines = 13;
+constexpr int kHelpLineChars = 48;
+constexpr int kHelpLineStep = 12;
 
 DemoCanvas help_page(int n, const std::string& title, const std::vector<std::string>& lines) {
     DemoCanvas c(320, 200, shade(0, 6));
     c.frame(0, 0, 319, 199, kYellow);
-    c.text("HELP " + std::to_string(n) + "/5", 160, 8, 2, kYellow);
-    c.text(title, 160, 30, 1, shade(6, 22));
-    int y = 46;
+    c.text("HELP", 12, 3, 1, kGrey, false);
+    c.text(title, 160, 3, 1, kYellow);
+    c.text(std::to_string(n) + "/5", 308 - 3 * 8, 3, 1, kGrey, false);
+    c.fill(8, 20, 311, 20, shade(6, 16));
+    int y = 22;
     for (const std::string& line : lines) {
-        c.text(line, 12, y, 1, kWhite, false);
+        c.narrow_text(line, 16, y, kWhite);
         y += kHelpLineStep;
     }
-    c.text("any key: next   Esc: leave", 160, 182, 1, kGrey);
+    c.text("any key: next   Esc: leave", 160, 183, 1, kGrey);
     return c;
 }
 
@@ -146,30 +163,65 @@ const char* const kCompassNames[9] = {
     "busss_o.pcx", "busss.pcx", "busss_e.pcx", "buss.pcx",
 };
 
-// What a new surgeon needs, a subject a page.
+// What a new surgeon needs, a subject a page. The turns a second of the
+// steering button are the motion's (a pass adds pixels off / view width x
+// 10 degrees; 70 / 3 passes a second) in the panel's view, 360 wide, and
+// the full screen's, 448.
 const char* const kHelpTitles[5] = {"WALKING", "IDEAS", "DOORS AND ROOMS", "MONSTERS", "THE OPERATION"};
 const std::vector<std::string> kHelpLines[5] = {
-    {"Arrows: walk, turn   Shift: run", "  A tap turns 15 to 50 degrees, and",
-     "  a turn coasts on once you let go", "Alt+arrows: look, step aside", "Left button held: steer toward the",
-     "  pointer, finer nearer the centre", "Walls stop you, even at a slant:",
-     "  step away (Alt+arrow), then go on", "Keep 0.5 off walls (running, 0.7)", "Aim for a doorway's middle to pass"},
-    {"F5/F6: Idea held  F4: puzzle  F3: 3D", "Puzzle: link each left piece to a",
-     "  right one (brighter when closer).", "  Click a linked piece: it unlinks,",
-     "  its partner stays chosen and links", "  to the next piece clicked opposite",
-     "Counters: set one at a time where", "  the picture trembles least (less",
-     "  as one nears right; between two", "  rows still only if both are right)"},
-    {"Over a door that opens the pointer", "  is a hand (no hand: part of the",
-     "  facade): hold the right button on", "  it, drag right (a cupboard: to its",
-     "  hinge; the other way does nothing)", "Right-click pick-ups to take them",
-     "Tab: the map (spends a scan charge)", "F8 (a charge): bars over each Idea's",
-     "  dot, more the nearer its door:", "  12 at the door, 3 half a city off"},
+    {"Arrows: walk, turn                  Shift: run",
+     "  A tap turns 15 to 50 degrees, and a turn",
+     "  coasts on once you let go",
+     "Alt+arrows: look up or down, step aside",
+     "Left button held: go toward the pointer; the",
+     "  farther from the middle, the faster. Turning",
+     "  is slow near the middle, then at once fast:",
+     "  pixels off the middle     10  20  40  80",
+     "  degrees a second, panel    7  13  86 173",
+     "  full screen (H)            5  10  69 139",
+     "Walls stop you, even at a slant: step away",
+     "  (Alt+arrow), then go on. Keep 0.5 off walls",
+     "  (running, 0.7); aim for a doorway's middle"},
+    {"Ideas wander the streets as yellow stars",
+     "  (cyan dots on the map): walk into one to",
+     "  catch it. You can carry seven",
+     "F5/F6: choose the Idea held   F4: its puzzle",
+     "Puzzle: link each left piece to a right one;",
+     "  the closer the links, the brighter the",
+     "  picture. Click a linked piece: it unlinks,",
+     "  its partner stays chosen and links to the",
+     "  next piece clicked on the other side",
+     "Counters: set one at a time where the picture",
+     "  trembles least (less as one nears right; the",
+     "  line between two rows stands still only when",
+     "  both are right). F3: back to the 3D view"},
+    {"Over a door that opens the pointer is a hand",
+     "  (no hand: part of the facade). Hold the right",
+     "  button on it and drag right (a cupboard: to",
+     "  its hinge; the other way does nothing)",
+     "The front door closes behind you: from inside",
+     "  it opens with the same drag",
+     "Right-click pick-ups to take them",
+     "Tab: the map, a scan charge a look (with none",
+     "  left Tab does nothing). Red marks at a door:",
+     "  its rooms waiting for an Idea",
+     "F8, a charge: bars over each Idea's dot, more",
+     "  the nearer its door: 12 at the door, none",
+     "  from half the city's diagonal away or more"},
     {"A monster's strike costs a fifth", "  of the operation's time:", "  run, you are faster", "F7 or Space: ready the amulet",
      "  (a crosshair shows), then", "Ctrl or the right button throws it", "F7 or Space again: put it away"},
-    {"Catch Ideas (walk into them; seven", "  at most), solve each, place it:",
-     "  right-click the empty stand of its", "  own room. All placed before the",
-     "  clock runs out: the patient lives", "Esc, then Y: back to the lab,", "  and the patient dies!",
-     "F1 help  P pause  H, W display, view", "F9, F10 volume  M music  F effects",
-     "B brain film    Good luck, Surgeon."},
+    {"Catch each Idea, solve it, then place it on",
+     "  its stand: a plain red panel on a wall of",
+     "  its own room (only a room waiting for an",
+     "  Idea has one). Over it the pointer is a",
+     "  hand: right-click it, the solved Idea",
+     "  selected. Unsolved, or not this room's:",
+     "  \"Sorry, you can't place the Idea!\"",
+     "All placed before the clock runs out: the",
+     "  patient lives. Esc, then Y: back to the lab,",
+     "  and the patient dies!      Good luck, Surgeon.",
+     "F1 help  P pause  H, W display, view size",
+     "F9, F10 volume  M music  F effects  B brain film"},
 };
 
 }  // namespace

@@ -26,6 +26,9 @@ struct DemoCanvas {
     // Text in the program's 8 x 16 font, each pixel scale x scale; centred
     // on x when centre is set, else starting at x.
     void text(const std::string& s, int x, int y, int scale, uint8_t colour, bool centre = true);
+    // Text in the same font's ink columns alone, 6 pixels a character,
+    // starting at x.
+    void narrow_text(const std::string& s, int x, int y, uint8_t colour);
     void line(int x0, int y0, int x1, int y1, uint8_t colour);
 };
 

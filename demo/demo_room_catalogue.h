@@ -22,7 +22,7 @@ enum DemoWallObject {
 enum DemoHighObject { kOpaMensola = 1, kOpaSpecchio, kOpaOrologio, kOpaPensile, kOpaIride = 20, kOpaScaffale };
 enum DemoFloorObject {
     kOgpTree = 1, kOgpTavolo, kOgpSedia, kOgpDivano, kOgpPoltrona, kOgpLetto, kOgpPianta, kOgpTavolino, kOgpLampada,
-    kOgpVasca, kOgpPiedistallo, kOgpScrivania,
+    kOgpVasca, kOgpPouf, kOgpScrivania,
     kOgpPratica = 20, kOgpRegistro, kOgpGloria, kOgpPazienti,
 };
 enum DemoHangingObject { kOgsLampadario = 1, kOgsPlafoniera, kOgsLampadaLab = 20 };

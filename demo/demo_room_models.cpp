@@ -394,7 +394,7 @@ void build_sedia() {
     box(-0.21f, 0.45f, 0.17f, -0.17f, 0.95f, 0.21f);
     box(-0.22f, 0.78f, -0.2f, -0.18f, 0.92f, 0.2f);
     part(0.0f, 0.45f, 0.0f, kRecolourPart, [] {
-        paint(kRed);
+        paint(kGreen);
         box(-0.21f, 0.0f, -0.21f, 0.21f, 0.06f, 0.21f);
     });
 }
@@ -420,7 +420,7 @@ void build_poltrona() {
     paint(kDarkWood);
     table_legs(0.33f, 0.33f, 0.1f, 0.03f);
     part(0.0f, 0.1f, 0.0f, kRecolourPart, [] {
-        paint(kRed);
+        paint(kGreen);
         box(-0.4f, 0.0f, -0.42f, 0.4f, 0.3f, 0.42f);
         box(-0.4f, 0.3f, -0.42f, -0.22f, 0.9f, 0.42f);
         box(-0.4f, 0.3f, -0.42f, 0.4f, 0.55f, -0.28f);
@@ -499,16 +499,14 @@ void build_vasca() {
     tube(0.0f, 0.55f, -0.82f, 0.25f, 0.015f, 0.015f, 6, false, true);
 }
 
-// A column with a bust.
-void build_piedistallo() {
-    paint(kWhite);
-    box(-0.25f, 0.0f, -0.25f, 0.25f, 0.1f, 0.25f);
-    box(-0.25f, 1.0f, -0.25f, 0.25f, 1.08f, 0.25f);
-    paint(kWhite, 2);
-    tube(0.0f, 0.1f, 0.0f, 0.9f, 0.16f, 0.14f, 10, false, false);
-    paint(kCream, 2);
-    ball(0.0f, 1.2f, 0.0f, 0.15f, 0.12f, 0.2f, 2);
-    ball(0.0f, 1.45f, 0.0f, 0.11f, 0.14f, 0.11f, 2);
+// A gallery's padded seat, square and low, on a plinth.
+void build_pouf() {
+    paint(kDarkWood);
+    box(-0.25f, 0.0f, -0.25f, 0.25f, 0.08f, 0.25f);
+    paint(kBlue);
+    box(-0.24f, 0.08f, -0.24f, 0.24f, 0.38f, 0.24f);
+    paint(kBlue, 2);
+    box(-0.22f, 0.38f, -0.22f, 0.22f, 0.44f, 0.22f);
 }
 
 // A writing desk with a drawer, a lamp and papers.
@@ -856,7 +854,7 @@ std::vector<DemoModel> demo_room_models() {
         {"tavolo.rwo", build_tavolo},       {"sedia.rwo", build_sedia},       {"divano.rwo", build_divano},
         {"poltrona.rwo", build_poltrona},   {"letto.rwo", build_letto},       {"pianta.rwo", build_pianta},
         {"tavolino.rwo", build_tavolino},   {"lampada.rwo", build_lampada},   {"vasca.rwo", build_vasca},
-        {"piedist.rwo", build_piedistallo}, {"scrivan.rwo", build_scrivania}, {"lampadar.rwo", build_lampadario},
+        {"pouf.rwo", build_pouf}, {"scrivan.rwo", build_scrivania}, {"lampadar.rwo", build_lampadario},
         {"plafon.rwo", build_plafoniera},   {"iride.rwo", build_iride},       {"simulat.rwo", build_simulatore},
         {"pratica.rwo", build_pratica},     {"registro.rwo", build_registro}, {"gloria.rwo", build_gloria},
         {"pazienti.rwo", build_pazienti},   {"banco.rwo", build_banco},       {"scaffale.rwo", build_scaffale},

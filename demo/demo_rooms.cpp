@@ -33,6 +33,10 @@ struct Rgb {
     float r, g, b;
 };
 
+// The rooms' furniture takes no red: the empty stand is a red panel, and a
+// red sofa under it, or a red armchair beside it, hides it.
+constexpr Rgb kTeal = {0.2f, 0.55f, 0.58f};
+
 struct Door {
     int wall;
     float a, b, h;
@@ -267,7 +271,7 @@ void furnish_living(Room& r, int variant) {
     floor_object(r, kOgpPianta, 0.5f, 0.5f, 0, 0.35f, 0.35f) || floor_object(r, kOgpPianta, r.size_x - 0.5f, 0.5f, 0, 0.35f, 0.35f);
     floor_object(r, kOgpLampada, r.size_x - 0.45f, r.size_z - 0.45f, 0, 0.28f, 0.28f);
     r.recolour = true;
-    const Rgb kCushions[kVariants] = {{0.75f, 0.18f, 0.14f}, {0.25f, 0.42f, 0.8f}, {0.28f, 0.6f, 0.28f}, {0.5f, 0.32f, 0.72f}};
+    const Rgb kCushions[kVariants] = {kTeal, {0.25f, 0.42f, 0.8f}, {0.28f, 0.6f, 0.28f}, {0.5f, 0.32f, 0.72f}};
     r.recolour_colour = kCushions[variant];
     common(r, variant, {kQuaPaesaggio, kQuaRitratto});
 }
@@ -293,7 +297,7 @@ void furnish_kitchen(Room& r, int variant) {
     high_object(r, kOpaOrologio, walls[2], 0.45f, 2.3f, 0.5f);
     floor_object(r, kOgpPianta, r.size_x - 0.45f, r.size_z - 0.45f, 0, 0.35f, 0.35f);
     r.recolour = true;
-    const Rgb kSeats[kVariants] = {{0.28f, 0.6f, 0.28f}, {0.75f, 0.18f, 0.14f}, {0.25f, 0.42f, 0.8f}, {0.76f, 0.56f, 0.36f}};
+    const Rgb kSeats[kVariants] = {{0.28f, 0.6f, 0.28f}, kTeal, {0.25f, 0.42f, 0.8f}, {0.76f, 0.56f, 0.36f}};
     r.recolour_colour = kSeats[variant];
     common(r, variant, {kQuaFiori});
 }
@@ -319,7 +323,7 @@ void furnish_bedroom(Room& r, int variant) {
     high_object(r, kOpaSpecchio, walls[2], 0.9f, 1.0f, 0.5f);
     floor_object(r, kOgpPoltrona, r.size_x - 0.7f, r.size_z - 0.7f, facing(-1, -1), 0.45f, 0.45f);
     r.recolour = true;
-    const Rgb kCovers[kVariants] = {{0.25f, 0.42f, 0.8f}, {0.5f, 0.32f, 0.72f}, {0.75f, 0.18f, 0.14f}, {0.28f, 0.6f, 0.28f}};
+    const Rgb kCovers[kVariants] = {{0.25f, 0.42f, 0.8f}, {0.5f, 0.32f, 0.72f}, kTeal, {0.28f, 0.6f, 0.28f}};
     r.recolour_colour = kCovers[variant];
     common(r, variant, {kQuaMarina});
 }
@@ -359,8 +363,10 @@ void furnish_gallery(Room& r, int variant) {
     const std::vector<int> walls = walls_by_freedom(r);
     float cx = r.size_x * 0.5f, cz = r.size_z * 0.5f;
     carpet(r, kTapStuoia, cx, cz, r.size_x > r.size_z ? 90 : 0);
-    floor_object(r, kOgpPiedistallo, cx, cz - 1.6f, 0, 0.3f, 0.3f);
-    floor_object(r, kOgpPiedistallo, cx, cz + 1.6f, 0, 0.3f, 0.3f);
+    // Seats to look at the pictures from; no busts on columns, which a
+    // player would take for the stand.
+    floor_object(r, kOgpPouf, cx, cz - 1.6f, 0, 0.3f, 0.3f);
+    floor_object(r, kOgpPouf, cx, cz + 1.6f, 0, 0.3f, 0.3f);
     floor_object(r, kOgpPianta, 0.5f, 0.5f, 0, 0.35f, 0.35f);
     floor_object(r, kOgpPianta, r.size_x - 0.5f, r.size_z - 0.5f, 0, 0.35f, 0.35f);
     low_object(r, kOppCredenza, walls[0], 1.7f, 0.55f, false, 0.5f);
@@ -407,7 +413,7 @@ void furnish_loft(Room& r, int variant) {
     low_object(r, kOppLibreria, walls[1], 1.05f, 0.4f, true, 0.6f);
     floor_object(r, kOgpPianta, r.size_x - 0.5f, 0.5f, 0, 0.35f, 0.35f);
     r.recolour = true;
-    const Rgb kCushions[kVariants] = {{0.5f, 0.32f, 0.72f}, {0.75f, 0.18f, 0.14f}, {0.25f, 0.42f, 0.8f}, {0.28f, 0.6f, 0.28f}};
+    const Rgb kCushions[kVariants] = {{0.5f, 0.32f, 0.72f}, kTeal, {0.25f, 0.42f, 0.8f}, {0.28f, 0.6f, 0.28f}};
     r.recolour_colour = kCushions[variant];
     common(r, variant, {kQuaMarina, kQuaAstratto});
 }
@@ -746,7 +752,7 @@ const std::vector<DemoCatalogueEntry>& demo_room_catalogue(const std::string& na
         {kOgpPoltrona, "poltrona.obj", nullptr, 0, 0}, {kOgpLetto, "letto.obj", nullptr, 0, 0},
         {kOgpPianta, "pianta.obj", nullptr, 0, 0},     {kOgpTavolino, "tavolino.obj", nullptr, 0, 0},
         {kOgpLampada, "lampada.obj", nullptr, 0, 0},   {kOgpVasca, "vasca.obj", nullptr, 0, 0},
-        {kOgpPiedistallo, "piedist.obj", nullptr, 0, 0}, {kOgpScrivania, "scrivan.obj", nullptr, 0, 0},
+        {kOgpPouf, "pouf.obj", nullptr, 0, 0}, {kOgpScrivania, "scrivan.obj", nullptr, 0, 0},
         {kOgpPratica, "pratica.obj", nullptr, 0, 0},   {kOgpRegistro, "registro.obj", nullptr, 0, 0},
         {kOgpGloria, "gloria.obj", nullptr, 0, 0},     {kOgpPazienti, "pazienti.obj", nullptr, 0, 0},
     };

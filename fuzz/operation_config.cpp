@@ -31,13 +31,20 @@ void set_up_city_data() {
 
 bool finite_point(const float p[2]) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
+// What a file the reader takes promises: every quarter keeps a building
+// (its start, its Ideas' doors), and every block stands, each side at least
+// a unit along its street (sides 0..3 run c0-c3, c3-c2, c2-c1, c1-c0).
 void check_city(const CityRecord* city) {
     if (city == nullptr || g_tree_count < 0 || g_tree_count > kMaxTrees) std::abort();
     for (const auto& row : city->quarters)
         for (const QuarterRecord* quarter : row) {
-            if (quarter == nullptr) std::abort();
+            if (quarter == nullptr || quarter->buildings == nullptr) std::abort();
             for (const BuildingRecord* b = quarter->buildings; b != nullptr; b = b->next) {
                 if (!finite_point(b->corner)) std::abort();
+                const float (*o)[2] = b->offsets;
+                if (!(o[1][1] - o[0][1] >= 1.0f && o[2][0] - o[1][0] >= 1.0f && o[2][1] - o[3][1] >= 1.0f &&
+                      o[3][0] - o[0][0] >= 1.0f))
+                    std::abort();
                 for (const char* facade : b->facades) {
                     size_t length = strnlen(facade, kFacadeStringSize);
                     if (length < 1 || length >= kFacadeStringSize) std::abort();

@@ -1,6 +1,7 @@
 #include "game/career/patients.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,19 @@ bool within(long value, long low, long high) { return value >= low && value <= h
 // 0 (no division) or a divisor whose quotients stay small.
 bool divisor_fits(float value) { return value == 0.0f || value >= kMinDivisor; }
 
+// Every block keeps a side: on a step of s, a block at the city's edge
+// starts 2 units in, each street takes up to the largest inset, and its
+// corners may be jittered toward each other by up to the jitter each.
+// The block counts are checked before this divides by them.
+bool blocks_stand(const OperationConfig& config) {
+    int64_t step = config.quarter_size_x / config.blocks_x;
+    int64_t step_z = config.quarter_size_z / config.blocks_z;
+    if (step_z < step) step = step_z;
+    int64_t taken = 2 + 2 * static_cast<int64_t>(config.street_inset_max) +
+                    2 * static_cast<int64_t>(config.layout_jitter);
+    return step - taken >= kMinBlockSide;
+}
+
 // Values a city, a clock or a counter can be made of: past these the
 // arithmetic of the layout, the doors or the time panel would overflow, a
 // counter would start past what it counts to, and a 16-bit count or time
@@ -111,10 +125,10 @@ bool values_fit(const OperationConfig& config) {
            within(config.blocks_x, kMinBlocksPerSide, kMaxBlocksPerSide) &&
            within(config.blocks_z, kMinBlocksPerSide, kMaxBlocksPerSide) &&
            within(config.quarter_size_x, 1, kMaxQuarterSize) && within(config.quarter_size_z, 1, kMaxQuarterSize) &&
-           within(config.street_inset_min, 0, kMaxQuarterSize) &&
-           within(config.street_inset_max, 0, kMaxQuarterSize) &&
-           within(config.park_min, 0, kMaxParksPerQuarter) && within(config.park_max, 0, kMaxParksPerQuarter) &&
-           config.layout_jitter >= 0 && within(config.max_time, 0, kMaxOperationSeconds) &&
+           // The city draws between the two: the least first.
+           config.street_inset_max >= 0 && within(config.street_inset_min, 0, config.street_inset_max) &&
+           config.layout_jitter >= 0 && blocks_stand(config) && within(config.park_max, 0, kMaxParksPerQuarter) &&
+           within(config.park_min, 0, config.park_max) && within(config.max_time, 0, kMaxOperationSeconds) &&
            within(config.time_left, 0, kMaxOperationSeconds) && divisor_fits(config.door_divisor) &&
            divisor_fits(config.room_divisor) && config.monster_probability >= 0.0f &&
            config.monster_probability <= kMaxMonsterProbability;

@@ -49,11 +49,15 @@ constexpr int kMaxPiecesPerIdea = 6;
 constexpr int kMinBlocksPerSide = 3;
 constexpr int kMaxBlocksPerSide = 10;
 // Limits that keep the city's and the clock's arithmetic within its types,
-// far beyond what an operation needs: a quarter (and a street inset) of at
-// most 10000 units, at most 1000 parks a quarter, divisors of 0 (none) or at
-// least 0.01, a monster chance of at most 100, times of at most 99:59:59.
+// far beyond what an operation needs: a quarter of at most 10000 units, at
+// most 1000 parks a quarter, divisors of 0 (none) or at least 0.01, a
+// monster chance of at most 100, times of at most 99:59:59.
 constexpr int kMaxQuarterSize = 10000;
 constexpr int kMaxParksPerQuarter = 1000;
+// The narrowest block side the lattice may leave: a block's step less the
+// 2 units the city's edge moves in, the largest inset from either street
+// and the farthest its two corners can be jittered toward each other.
+constexpr int kMinBlockSide = 1;
 constexpr float kMinDivisor = 0.01f;
 constexpr float kMaxMonsterProbability = 100.0f;
 constexpr int kMaxOperationSeconds = 99 * 3600 + 59 * 60 + 59;

@@ -1,6 +1,6 @@
 // The demo's rooms as data: the catalogues name textures and models the
-// demo makes, and every door between two rooms is one opening seen from
-// both sides.
+// demo makes, every door between two rooms is one opening seen from both
+// sides, and every room has its stand with no red furniture to hide it.
 #include "demo/demo_rooms.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +133,31 @@ TEST(DemoRooms, EveryDoorBetweenTwoRoomsIsOneOpening) {
             EXPECT_EQ(entrances, 1);
         }
     }
+}
+
+TEST(DemoRooms, EveryRoomHasOneStandAndNoFurnitureTakesItsRed) {
+    // The empty stand is a red panel: a room recoloured red would put a red
+    // sofa or armchair under it or beside it.
+    char laboratory[16];
+    std::snprintf(laboratory, sizeof laboratory, "st%05d.vsg", kDemoLaboratoryRoom);
+    for (int variant = 0; variant < 4; ++variant)
+        for (const DemoTextFile& f : demo_scene_files(variant)) {
+            if (f.name.compare(0, 2, "st") != 0 || f.name == laboratory) continue;
+            std::string section;
+            int stands = 0;
+            for (const std::string& line : f.lines) {
+                if (line.empty() || line[0] == '#') continue;
+                if (line[0] == '[' || line[0] == '*') {
+                    section = line;
+                    continue;
+                }
+                if (section == "[rep]") ++stands;
+                if (section == "[rgb]") {
+                    float r = 0, g = 0, b = 0;
+                    std::istringstream(line) >> r >> g >> b;
+                    EXPECT_FALSE(r > 0.5f && r > 2.0f * g && r > 2.0f * b) << f.name << " of vsg" << variant << ": " << line;
+                }
+            }
+            EXPECT_EQ(stands, 1) << f.name << " of vsg" << variant;
+        }
 }

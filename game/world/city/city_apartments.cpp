@@ -53,11 +53,14 @@ int rooms_wanted(int ideas) {
 }
 
 // Apartments drawn until the quarter has the rooms it wants (and at least
-// one a quarter's Idea, whatever the divisor says).
-void gather_apartments(int ideas, std::vector<ApartmentRecord*>* apartments, std::vector<RoomEntry>* rooms) {
+// one a quarter's Idea, whatever the divisor says). A small room divisor
+// may want more apartments than the quarter has building sides for their
+// doors (one a side): past those, only the Ideas' rooms are still drawn.
+void gather_apartments(int ideas, int sides, std::vector<ApartmentRecord*>* apartments,
+                       std::vector<RoomEntry>* rooms) {
     int wanted = rooms_wanted(ideas);
     int empty_in_a_row = 0;
-    while (wanted > 0 || static_cast<int>(rooms->size()) < ideas) {
+    while ((wanted > 0 && static_cast<int>(apartments->size()) < sides) || static_cast<int>(rooms->size()) < ideas) {
         ApartmentRecord* apartment = load_apartment_record(random_int(kFirstApartment, kLastApartment));
         if (apartment->room_count <= 0) {
             // An apartment without rooms houses nothing and would keep the
@@ -199,7 +202,10 @@ void place_city_apartments() {
             int ideas = g_quarter_idea_count[row][column];
             std::vector<ApartmentRecord*> apartments;
             std::vector<RoomEntry> rooms;
-            if (ideas > 0) gather_apartments(ideas, &apartments, &rooms);
+            int sides = 0;
+            if (quarter != nullptr)
+                for (const BuildingRecord* b = quarter->buildings; b != nullptr; b = b->next) sides += 4;
+            if (ideas > 0) gather_apartments(ideas, sides, &apartments, &rooms);
             if (!apartments.empty()) {
                 // Without buildings nothing could take a door.
                 if (quarter == nullptr || quarter->buildings == nullptr) no_place_for(apartments[0]);

@@ -8,6 +8,7 @@
 #include "game/career/patients.h"
 #include "game/shell/archives.h"
 #include "game/shell/utility.h"
+#include "game/world/city/city_ideas.h"
 #include "game/world/rooms/catalogues.h"
 #include "platform/run_time.h"
 
@@ -60,6 +61,26 @@ Layout layout() {
     return l;
 }
 
+// The building blocks a quarter keeps, whatever a monument, the open block
+// or the parks would take: one for its start, and enough for a door to an
+// apartment for each of the Ideas it may be given (each side of a building
+// holds one door, an apartment has a room at least). The Ideas fill the
+// four quarters in turn.
+int kept_building_blocks() {
+    int ideas = (g_operation_config.idea_count + kQuartersPerSide * kQuartersPerSide - 1) /
+                (kQuartersPerSide * kQuartersPerSide);
+    if (ideas > kMaxIdeasPerQuarter) ideas = kMaxIdeasPerQuarter;
+    int kept = (ideas + 3) / 4;
+    return kept > 1 ? kept : 1;
+}
+
+int building_blocks(int quarter_x, int quarter_z, const Layout& l) {
+    int count = 0;
+    for (int bx = 0; bx < l.nx; ++bx)
+        for (int bz = 0; bz < l.nz; ++bz) count += g_blocks[quarter_x][quarter_z][bx][bz].kind == kBlockBuilding;
+    return count;
+}
+
 // A unit draw used as an index: the rare draw of n itself takes the last.
 int random_index(int n) {
     int value = random_below(n);
@@ -105,6 +126,7 @@ void place_inner_monument(int index) {
     footprint(monument, l, &fn, &fm);
     if (fn > l.nx || fm > l.nz) return;
     int n = static_cast<int>(fn), m = static_cast<int>(fm);
+    if (l.nx * l.nz - n * m < kept_building_blocks()) return;
 
     int x0 = qx * l.nx + random_int(0, l.nx - n);
     int z0 = qz * l.nz + random_int(0, l.nz - m);
@@ -141,6 +163,7 @@ void place_border_monument(int index) {
     int blocks_deep = along_z ? l.nx : l.nz;
     if (fn > blocks_along || fm > blocks_deep) return;
     int n = static_cast<int>(fn), m = static_cast<int>(fm);
+    if (l.nx * l.nz - n * m < kept_building_blocks()) return;
 
     switch (side) {
     case kSideLowX:
@@ -327,6 +350,7 @@ void mark_open_block(int quarter_x, int quarter_z) {
     Layout l = layout();
     int a = random_int(1, l.nx - 1);
     int b = random_int(1, l.nz - 1);
+    if (building_blocks(quarter_x, quarter_z, l) <= kept_building_blocks()) return;
     for (int i = 1; i <= l.nx - 2; ++i)
         for (int j = 1; j <= l.nz - 2; ++j) {
             BlockRecord& block = g_blocks[quarter_x][quarter_z][(i + a) % (l.nx - 2) + 1][(j + b) % (l.nz - 2) + 1];
@@ -340,9 +364,14 @@ void mark_open_block(int quarter_x, int quarter_z) {
 void place_parks(int quarter_x, int quarter_z) {
     Layout l = layout();
     int count = random_int(g_operation_config.park_min, g_operation_config.park_max);
+    const int kept = kept_building_blocks();
+    int buildings = building_blocks(quarter_x, quarter_z, l);
     for (int park = 0; park < count; ++park) {
         int a = random_int(0, l.nx);
         int b = random_int(0, l.nz);
+        // A park past the blocks the quarter keeps is dropped, as one that
+        // finds no free block.
+        if (buildings <= kept) continue;
         bool planted = false;
         for (int i = 0; i < l.nx && !planted; ++i)
             for (int j = 0; j < l.nz && !planted; ++j) {
@@ -351,6 +380,7 @@ void place_parks(int quarter_x, int quarter_z) {
                 block.kind = kBlockPark;
                 plant_park(quarter_x, quarter_z, block);
                 planted = true;
+                --buildings;
             }
     }
 }

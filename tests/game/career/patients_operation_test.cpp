@@ -16,11 +16,14 @@ namespace {
 
 // The 33 value lines of an operation file that passes every limit, each
 // value telling its line: line k holds 100 + k, or k for the values held
-// below 100, but for the values that size tables.
+// below 100, or 1000 + k for the quarter sizes whose blocks keep their
+// streets, but for the values that size tables.
 std::vector<std::string> value_lines() {
     std::vector<std::string> lines;
     for (int k = 1; k <= kOperationConfigLines; ++k) lines.push_back(std::to_string(100 + k));
-    for (int k : {10, 20, 21}) lines[k - 1] = std::to_string(k);  // monster speed, shots, scan charges
+    // Monster speed, shots, scan charges, the street insets and the jitter.
+    for (int k : {10, 20, 21, 27, 28, 29}) lines[k - 1] = std::to_string(k);
+    for (int k : {32, 33}) lines[k - 1] = std::to_string(1000 + k);  // steps of 258 and 172
     lines[0] = "12";   // Ideas
     lines[8] = "0.25";  // monster probability
     lines[12] = "1.5";
@@ -99,13 +102,13 @@ TEST_F(PatientsTest, EveryLineFillsItsField) {
     EXPECT_EQ(c.pieces_per_idea, 4);
     EXPECT_EQ(c.park_min, 125);
     EXPECT_EQ(c.park_max, 126);
-    EXPECT_EQ(c.street_inset_min, 127);
-    EXPECT_EQ(c.street_inset_max, 128);
-    EXPECT_EQ(c.layout_jitter, 129);
+    EXPECT_EQ(c.street_inset_min, 27);
+    EXPECT_EQ(c.street_inset_max, 28);
+    EXPECT_EQ(c.layout_jitter, 29);
     EXPECT_EQ(c.blocks_x, 4);
     EXPECT_EQ(c.blocks_z, 6);
-    EXPECT_EQ(c.quarter_size_x, 132);
-    EXPECT_EQ(c.quarter_size_z, 133);
+    EXPECT_EQ(c.quarter_size_x, 1032);
+    EXPECT_EQ(c.quarter_size_z, 1033);
 }
 
 TEST_F(PatientsTest, OnlyLinesStartingWithADigitAreValues) {
@@ -122,7 +125,7 @@ TEST_F(PatientsTest, OnlyLinesStartingWithADigitAreValues) {
     EXPECT_EQ(g_operation_config.amulet_count, static_cast<int16_t>(70000 & 0xFFFF));
     EXPECT_EQ(g_operation_config.max_time, 100000);
     EXPECT_EQ(g_operation_config.time_left, 7);
-    EXPECT_EQ(g_operation_config.quarter_size_z, 133);
+    EXPECT_EQ(g_operation_config.quarter_size_z, 1033);
 }
 
 using PatientsDeathTest = PatientsTest;
@@ -131,17 +134,26 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6AndTheLimi
     std::vector<std::string> short_file = value_lines();
     short_file.pop_back();
     short_file.push_back("# the 33rd value is missing");
-    struct Case {
-        int line;  // 0 for the short file
-        const char* value;
-    };
-    const Case cases[] = {{0, ""},     {1, "0"},   {1, "41"}, {24, "0"},  {24, "7"},
-                          {30, "2"},   {30, "11"}, {31, "2"}, {31, "11"},
-                          // Past what the city's and the clock's arithmetic can take; a
-                          // number too long for its field wraps below 0.
-                          {9, "101"}, {9, "1e39"}, {13, "0.005"}, {14, "1e-30"}, {16, "360000"},
-                          {17, "4294967295"}, {25, "1001"}, {26, "4294967295"}, {27, "10001"},
-                          {28, "2147483648"}, {29, "2147483648"}, {32, "0"}, {32, "10001"}, {33, "303938047"}};
+    // The lines a case writes over value_lines(); none for the short file.
+    using Edits = std::vector<std::pair<int, std::string>>;
+    const Edits cases[] = {{},          {{1, "0"}},   {{1, "41"}}, {{24, "0"}},  {{24, "7"}},
+                           {{30, "2"}}, {{30, "11"}}, {{31, "2"}}, {{31, "11"}},
+                           // Past what the city's and the clock's arithmetic can take; a
+                           // number too long for its field wraps below 0.
+                           {{9, "101"}}, {{9, "1e39"}}, {{13, "0.005"}}, {{14, "1e-30"}}, {{16, "360000"}},
+                           {{17, "4294967295"}}, {{25, "1001"}}, {{26, "4294967295"}}, {{27, "10001"}},
+                           {{28, "2147483648"}}, {{29, "2147483648"}}, {{32, "0"}}, {{32, "10001"}},
+                           {{33, "303938047"}},
+                           // At most 1000 parks a quarter, the least no more than the most.
+                           {{26, "1001"}}, {{25, "127"}},
+                           // The least inset no more than the largest.
+                           {{27, "29"}},
+                           // A block's side: on a step of 11 (or 3) it keeps 1 unit at most
+                           // after the city's edge (2), two insets and two jitters.
+                           {{30, "3"}, {32, "33"}, {27, "0"}, {28, "5"}, {29, "0"}},
+                           {{31, "3"}, {33, "33"}, {27, "0"}, {28, "2"}, {29, "3"}},
+                           {{30, "10"}, {32, "29"}, {27, "0"}, {28, "0"}, {29, "0"}},
+                           {{31, "10"}, {33, "29"}, {27, "0"}, {28, "0"}, {29, "0"}}};
     // The 16-bit counts and times, each held up to its highest value: an
     // apartment's count of a pick-up, the 16-bit draw of 1.4 times a
     // wandering Idea's interval or life, a monster's speed of 3.0..4.0, a
@@ -153,16 +165,23 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6AndTheLimi
     };
     const Highest sixteen_bit[] = {{2, 32767},  {3, 32767},  {4, 32767}, {5, 32767},  {6, 23405},  {7, 23405},
                                    {10, 10},    {18, 32767}, {20, 100},  {21, 100},   {22, 32767}, {23, 32767}};
-    std::vector<std::pair<int, std::string>> refused;
-    for (const Case& c : cases) refused.push_back({c.line, c.value});
+    auto lines_of = [&](const Edits& edits) {
+        std::vector<std::string> lines = edits.empty() ? short_file : value_lines();
+        for (const auto& [line, value] : edits) lines[static_cast<size_t>(line - 1)] = value;
+        return lines;
+    };
+    auto describe = [](const Edits& edits) {
+        std::string text;
+        for (const auto& [line, value] : edits) text += " line " + std::to_string(line) + " = " + value;
+        return text.empty() ? std::string(" short file") : text;
+    };
+    std::vector<Edits> refused(std::begin(cases), std::end(cases));
     for (const Highest& h : sixteen_bit) {
-        refused.push_back({h.line, std::to_string(h.value + 1)});
-        refused.push_back({h.line, "65535"});
+        refused.push_back({{h.line, std::to_string(h.value + 1)}});
+        refused.push_back({{h.line, "65535"}});
     }
-    for (const auto& [line, value] : refused) {
-        std::vector<std::string> lines = line == 0 ? short_file : value_lines();
-        if (line != 0) lines[line - 1] = value;
-        open_config("diff5.cfg", lines);
+    for (const Edits& edits : refused) {
+        open_config("diff5.cfg", lines_of(edits));
         EXPECT_EXIT(
             {
                 fatal_report::arm();
@@ -170,7 +189,7 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6AndTheLimi
                 load_operation_config(5);
             },
             testing::ExitedWithCode(0), "detail: \\[diff5\\.cfg\\](.|\n)*screen: \\[Error opening file\\.\\]")
-            << "line " << line << " value " << value;
+            << describe(edits);
     }
     open_config("diff5.cfg", value_lines());
     EXPECT_EXIT(
@@ -182,18 +201,20 @@ TEST_F(PatientsDeathTest, ShortOrOversizedConfigurationsAreFatalError6AndTheLimi
         testing::ExitedWithCode(0), "detail: \\[diff6\\.cfg\\]");
 
     // The limits themselves are taken: 0 divisors mean no division.
-    const Case limits[] = {{9, "100"},  {13, "0"},   {13, "0.01"},  {14, "0"},          {14, "1e39"},
-                           {16, "359999"}, {17, "0"}, {17, "359999"}, {25, "1000"},     {26, "0"},
-                           {27, "10000"}, {28, "0"}, {29, "2147483647"}, {32, "10000"}, {33, "1"}};
-    std::vector<std::pair<int, std::string>> taken;
-    for (const Case& c : limits) taken.push_back({c.line, c.value});
-    for (const Highest& h : sixteen_bit) taken.push_back({h.line, std::to_string(h.value)});
-    for (const auto& [line, value] : taken) {
-        std::vector<std::string> lines = value_lines();
-        lines[line - 1] = value;
-        open_config("diff5.cfg", lines);
+    const Edits limits[] = {{{9, "100"}}, {{13, "0"}}, {{13, "0.01"}}, {{14, "0"}}, {{14, "1e39"}}, {{16, "359999"}},
+                            {{17, "0"}}, {{17, "359999"}}, {{32, "10000"}},
+                            {{25, "1000"}, {26, "1000"}}, {{25, "0"}, {26, "0"}}, {{25, "126"}},
+                            {{27, "0"}, {28, "0"}}, {{27, "28"}},
+                            {{30, "3"}, {32, "33"}, {27, "4"}, {28, "4"}, {29, "0"}},
+                            {{31, "3"}, {33, "33"}, {27, "0"}, {28, "2"}, {29, "2"}},
+                            {{30, "10"}, {32, "30"}, {27, "0"}, {28, "0"}, {29, "0"}},
+                            {{31, "10"}, {33, "30"}, {27, "0"}, {28, "0"}, {29, "0"}}};
+    std::vector<Edits> taken(std::begin(limits), std::end(limits));
+    for (const Highest& h : sixteen_bit) taken.push_back({{h.line, std::to_string(h.value)}});
+    for (const Edits& edits : taken) {
+        open_config("diff5.cfg", lines_of(edits));
         load_operation_config(5);
-        EXPECT_EQ(g_operation_config.idea_count, 12) << "line " << line << " value " << value;
+        EXPECT_EQ(g_operation_config.idea_count, 12) << describe(edits);
     }
 }
 

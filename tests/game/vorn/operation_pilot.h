@@ -23,6 +23,7 @@
 #include "demo/demo_drive.h"
 #include "engine/core/rw_clump.h"
 #include "game/career/career_records.h"
+#include "game/shell/idea_records.h"
 #include "game/shell/play_state.h"
 #include "game/vorn/play_cycle.h"
 #include "game/world/view/camera_modes.h"
@@ -136,6 +137,14 @@ inline bool shake_loose() {
     return true;
 }
 
+// The game come to a screen (the map, the puzzle): false while it has
+// not; it has to within 3 s of the phase's start.
+inline bool screen_up(int mode, const std::string& why_not) {
+    if (g_game_mode == mode) return true;
+    if (in_phase_ms() > 3000) fail(why_not);
+    return false;
+}
+
 // A right click on the laboratory object with the tag, once it is in view;
 // false while it is not.
 inline bool click_lab_object(int32_t tag) {
@@ -200,6 +209,17 @@ inline bool laboratory_back(const std::string& keys) {
     if (p.map_step++ > 40) fail("the laboratory did not come back");
     schedule(keys);
     return false;
+}
+
+// The Idea brought on its stand: the button let go, counted and noted,
+// and the stand captured a little later with the Idea's picture on it.
+inline void idea_placed(int idea, int* placed) {
+    OperationPilot& p = *g_operation_pilot;
+    if (p.button_down) action_button(false);
+    ++*placed;
+    p.note("placed Idea " + std::to_string(idea) + ", " + std::to_string(*placed) + " of " +
+           std::to_string(g_idea_count));
+    schedule("at 600 capture\n");
 }
 
 // The place 2.2 before the front door (in wall 1 of the entrance room),

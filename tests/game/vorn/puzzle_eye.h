@@ -1,10 +1,15 @@
-// Solves the selected Idea's puzzle from the screen alone, as a player
-// does: it clicks the panel's buttons and pieces and watches the Idea box.
-// The counters are set by the tremble of the picture (the pixels that
-// change between two looks, band by band of the mesh's rows), the links by
-// its brightness (swap two links, keep the swap when the box got
-// brighter). It never reads what an Idea asks for; it reads the screen,
-// the number of rows the panel shows and the digit each counter shows.
+// Solves the selected Idea's puzzle as a player does, by clicks on the
+// panel's buttons and pieces, and watches the Idea box. From the screen
+// (the box's pixels and the palette) it reads only the picture: the
+// counters are set by its tremble (the pixels that change between two
+// looks, band by band of the mesh's rows), the links by its brightness
+// (swap two links, keep the swap when the box got brighter). What the
+// panel draws beside the box it reads from the game's record of the Idea,
+// not from the pixels: the number of rows (its pieces), the digit each
+// counter shows, which right piece each left piece is linked to and the
+// pieces' states (free, selected, linked), and whether it is solved;
+// where the box, the rows and the buttons lie, from the panel's layout.
+// It never reads what an Idea asks for: its right counters and links.
 //
 // A pass at a time from the platform's pump, while the puzzle screen is
 // up: step() hands its clicks to the street pilot's driver as script

@@ -1,5 +1,6 @@
-// The played operation's puzzle solver: from the screen alone it solves
-// Ideas of every size the demo asks for, from random links and counters.
+// The played operation's puzzle solver: by the Idea box's picture and
+// the panel it solves Ideas of every size the demo asks for, from random
+// links and counters.
 #include "tests/game/vorn/puzzle_eye.h"
 
 #include <gtest/gtest.h>

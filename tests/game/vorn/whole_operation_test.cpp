@@ -111,10 +111,7 @@ bool move_by_map(Point to) {
             return false;
         case 1: {
             // Open, and drawn at least once.
-            if (g_game_mode != kGameModeMapScreen) {
-                if (in_phase_ms() > 3000) fail("the map did not open");
-                return false;
-            }
+            if (!screen_up(kGameModeMapScreen, "the map did not open")) return false;
             int mx = 0, my = 0;
             world_to_map(current_map_scale(), to.x, to.z, &mx, &my);
             const LayoutRect& w = g_panel_layout.view_window;
@@ -279,12 +276,7 @@ void pilot_pass() {
     }
     case Phase::kPlacing: {
         if (g_ideas[p.idea].placed) {
-            if (p.button_down) action_button(false);
-            ++p.placed;
-            p.note("placed Idea " + std::to_string(p.idea) + ", " + std::to_string(p.placed) + " of " +
-                   std::to_string(g_idea_count));
-            // The stand a little later, with the Idea's picture on it.
-            schedule("at 600 capture\n");
+            idea_placed(p.idea, &p.placed);
             enter(p.placed == g_idea_count ? Phase::kOutcome : Phase::kToTheWayOut);
             break;
         }

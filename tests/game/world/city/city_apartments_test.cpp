@@ -224,18 +224,35 @@ void expect_ideas_housed() {
     EXPECT_EQ(bonuses, g_operation_config.bonus_count);
 }
 
+// The practice run's city with five blocks a side on a step of 24, or
+// three on a step of 7 (streets of 4) filled with parks: a quarter then
+// keeps one building block up to four Ideas, three for ten. A room divisor
+// of 0.01 wants a hundred rooms an Idea; the apartments stop at one a
+// building side.
 TEST_F(CityApartmentsTest, EveryIdeaHasARoomOfItsOwnAtTheLimitsOfTheOperation) {
     struct Case {
         int ideas, pieces;
+        float room_divisor = 1.0f;
+        int blocks = 5, step = 24, parks = -1;  // -1: the practice run's
     };
-    for (const Case& c : {Case{1, 1}, Case{1, 6}, Case{40, 1}, Case{40, 6}, Case{7, 4}}) {
+    const Case cases[] = {{1, 1},           {1, 6},           {40, 1},          {40, 6},
+                          {7, 4},           {40, 6, 0.01f},   {1, 3, 0.01f, 3, 7, 1000},
+                          {40, 3, 1.0f, 3, 7, 1000},          {40, 3, 0.01f, 3, 7, 1000},
+                          {16, 3, 0.01f, 3, 7, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ideas << " Ideas, room divisor " << c.room_divisor << ", " << c.blocks
+                                        << " blocks, " << c.parks << " parks");
         free_city(g_city);
         g_scene_archive = kArchiveVsg0;
         load_operation_config(-1);
-        g_operation_config.idea_count = static_cast<int16_t>(c.ideas);
-        g_operation_config.pieces_per_idea = static_cast<int16_t>(c.pieces);
-        g_operation_config.blocks_x = g_operation_config.blocks_z = 5;
-        g_operation_config.quarter_size_x = g_operation_config.quarter_size_z = 120;
+        OperationConfig& config = g_operation_config;
+        config.idea_count = static_cast<int16_t>(c.ideas);
+        config.pieces_per_idea = static_cast<int16_t>(c.pieces);
+        config.room_divisor = c.room_divisor;
+        config.blocks_x = config.blocks_z = c.blocks;
+        config.quarter_size_x = config.quarter_size_z = c.blocks * c.step;
+        if (c.step < 24) config.street_inset_min = config.street_inset_max = 2;
+        if (c.parks >= 0) config.park_min = config.park_max = c.parks;
         clock_use_virtual(kEpoch + c.ideas);
         g_city = generate_city_layout();
         place_city_apartments();

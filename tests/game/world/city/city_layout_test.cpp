@@ -345,6 +345,56 @@ TEST_F(CityLayoutTest, TheSecondLetterOfTheNameSaysWhereAMonumentGoes) {
     }
 }
 
+// However many parks the file asks for, and whatever a monument would
+// cover, a quarter keeps a building block for its start and enough for an
+// apartment door for each of its Ideas (four a building): one block up to
+// four Ideas a quarter (16 in the city), two up to eight, three for ten.
+TEST_F(CityLayoutTest, AQuarterKeepsTheBuildingBlocksItsIdeasNeed) {
+    struct Case {
+        int blocks, step, ideas, parks;
+        std::vector<std::string> monuments;
+        int kept;  // building blocks left in every quarter
+        std::vector<int> placed;  // monuments placed
+    };
+    const std::vector<std::string> covering = {"xIall 21 21 1", "xBall 21 21 1", "xIall 21 21 1", "xBall 21 21 1"};
+    const Case cases[] = {
+        {3, 7, 1, 1000, {}, 1, {}},
+        {3, 7, 16, 1000, {}, 1, {}},
+        {3, 7, 17, 1000, {}, 2, {}},
+        {3, 7, 32, 1000, {}, 2, {}},
+        {3, 7, 40, 1000, {}, 3, {}},
+        {10, 7, 40, 1000, {}, 3, {}},
+        {4, 24, 20, 14, {}, 2, {}},
+        // Three blocks by three on a step of 7: a monument of 21 would
+        // cover a whole quarter and is not placed; one of 21 x 14 leaves
+        // three blocks, enough for ten Ideas.
+        {3, 7, 1, 0, covering, 8, {0, 0, 0, 0}},
+        {3, 7, 40, 1000, {"xIsix 21 14 1", "xBsix 21 14 1", "xIall 21 21 1"}, 3, {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.blocks) + " blocks, " + std::to_string(c.ideas) + " Ideas, " +
+                                 std::to_string(c.parks) + " parks, " + std::to_string(c.monuments.size()) +
+                                 " monuments";
+        configure({c.blocks, c.blocks, c.blocks * c.step, c.blocks * c.step, 0, c.parks, c.parks, 1, 2});
+        g_operation_config.idea_count = static_cast<int16_t>(c.ideas);
+        monuments(c.monuments);
+        for (int64_t second = kEpoch; second < kEpoch + 8; ++second) {
+            generate(second);
+            for (int m = 0; m < g_monument_count; ++m)
+                EXPECT_EQ(g_monuments[m].placed, c.placed[static_cast<size_t>(m)]) << what << ", monument " << m;
+            for (int qx = 0; qx < 2; ++qx)
+                for (int qz = 0; qz < 2; ++qz) {
+                    int buildings = 0;
+                    for (const BuildingRecord* b = city->quarters[qz][qx]->buildings; b; b = b->next) ++buildings;
+                    // With no monument, only the open block besides the parks.
+                    EXPECT_EQ(buildings, c.kept) << what << ", quarter " << qx << " " << qz;
+                    const QuarterStart& start = g_quarter_starts[qx][qz];
+                    EXPECT_NE(start.heading, 0) << what << ", quarter " << qx << " " << qz;
+                }
+        }
+    }
+}
+
 TEST_F(CityLayoutTest, OnlyFourWellFormedMonumentLinesAreRead) {
     monuments({"xBname_of_16_char 5 5 1", "xB 0 5 1", "xB 5 -1 1", "xB 5 5", "xBnan nan 5 1", "m1 1 2 3",
                "m2 1 2 3", "m3 1 2 3", "m4 1 2 3", "m5 1 2 3"});

@@ -1,6 +1,7 @@
-// Motion and collision: steps shortened before walls, the speed caps, and
-// walking from room to room through a door (every doorway of the demo,
-// slanting at it as a player does: doorways_test.cpp).
+// Motion and collision: steps shortened before walls, the speed caps, the
+// turns of the mouse and the keys, and walking from room to room through a
+// door (every doorway of the demo, slanting at it as a player does:
+// doorways_test.cpp).
 #include "game/world/play/motion.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,23 @@ protected:
         step_frame();
         RwV3d after = eye();
         return std::hypot(after.x - before.x, after.z - before.z);
+    }
+
+    static float heading() {
+        RwV3d look;
+        RwGetCameraLookAt(g_main_camera, &look);
+        return std::atan2(look.z, look.x) * 180.0f / 3.14159265f;
+    }
+
+    // One pass of the frame loop's motion: the degrees it turned the view.
+    static float turn_of_a_pass() {
+        float before = heading();
+        read_motion_input();
+        step_frame();
+        float turned = heading() - before;
+        if (turned > 180.0f) turned -= 360.0f;
+        if (turned < -180.0f) turned += 360.0f;
+        return std::fabs(turned);
     }
 };
 
@@ -110,6 +128,87 @@ TEST_F(MotionTest, TheRunCapsFramesAtPoint51InRoomsAndPoint85InTheCity) {
         for (int frame = 0; frame < 20; ++frame) frame_with(false, false);
         EXPECT_EQ(g_forward_speed, 0.0f);
     }
+}
+
+TEST_F(MotionTest, TheSteeringButtonTurnsSlowlyNearTheCentreThenAtOnceFast) {
+    // Each pass adds dx / width x 10 degrees to the turn, which then decays
+    // by 0.7 and stops below 0.5. Until dx reaches 1/14 of the view's width
+    // the decayed turn stops at once, so a pass turns dx / width x 10;
+    // beyond, the turn builds up to 1 / 0.3 of that: 3.3 times as fast.
+    // The settled camera keeps its look-at to three decimals, so a pass
+    // turns by whole thousandths of a radian (0.057 degrees) and the
+    // slowest rates come out a little off dx / width x 10 x 70 / 3.
+    // Degrees a second at 70 / 3 passes a second, the pointer dx pixels
+    // beside the view's centre, in each display mode at the size it starts
+    // with (the panel's 360 x 270, the full screen's 448 x 336), in the
+    // largest view (640 x 480) and the low-resolution mode's 320 x 200.
+    struct Case {
+        const char* view;
+        int16_t rect[4];
+        int dx;
+        float per_second;
+    };
+    const Case cases[] = {
+        {"panel, 360 wide", {40, 35, 360, 270}, 10, 6.56f},
+        {"panel, 360 wide", {40, 35, 360, 270}, 20, 12.88f},
+        {"panel, 360 wide", {40, 35, 360, 270}, 25, 16.18f},
+        {"panel, 360 wide", {40, 35, 360, 270}, 26, 56.2f},
+        {"panel, 360 wide", {40, 35, 360, 270}, 40, 86.42f},
+        {"panel, 360 wide", {40, 35, 360, 270}, 80, 172.86f},
+        {"full screen, 448 wide", {96, 72, 448, 336}, 10, 5.46f},
+        {"full screen, 448 wide", {96, 72, 448, 336}, 20, 10.36f},
+        {"full screen, 448 wide", {96, 72, 448, 336}, 40, 69.46f},
+        {"full screen, 448 wide", {96, 72, 448, 336}, 80, 138.91f},
+        {"full view, 640 wide", {0, 0, 640, 480}, 10, 4.08f},
+        {"full view, 640 wide", {0, 0, 640, 480}, 20, 7.13f},
+        {"full view, 640 wide", {0, 0, 640, 480}, 40, 14.6f},
+        {"full view, 640 wide", {0, 0, 640, 480}, 80, 97.27f},
+        {"320 x 200", {0, 0, 320, 200}, 10, 7.13f},
+        {"320 x 200", {0, 0, 320, 200}, 40, 97.27f},
+    };
+    const float passes_a_second = 70.0f / static_cast<float>(kTicksPerPass);
+    const float settle_step = 0.001f * 180.0f / 3.14159265f;
+    for (const Case& c : cases) {
+        for (bool left : {false, true}) {
+            stand(0.0f, 0.0f, 0, 1);
+            for (int k = 0; k < 4; ++k) g_view_rect[k] = c.rect[k];
+            apply_viewport(g_main_camera);
+            g_input = {};
+            g_input.mouse_buttons = kMouseFirstButton;
+            g_input.mouse_x = c.rect[0] + c.rect[2] / 2 + (left ? -c.dx : c.dx);
+            g_input.mouse_y = c.rect[1] + c.rect[3] / 2;
+            // The first pass's step.
+            float step = static_cast<float>(c.dx) / static_cast<float>(c.rect[2]) * 10.0f;
+            EXPECT_NEAR(turn_of_a_pass(), step, settle_step * 0.5f) << c.view << " " << c.dx;
+            for (int pass = 1; pass < 30; ++pass) turn_of_a_pass();
+            // Three seconds once the turn has built up.
+            float turned = 0.0f;
+            const int passes = 70;
+            for (int pass = 0; pass < passes; ++pass) turned += turn_of_a_pass();
+            EXPECT_NEAR(turned / passes * passes_a_second, c.per_second, 0.1f) << c.view << " " << c.dx;
+            EXPECT_EQ(eye().z, 0.0f) << "a pointer level with the centre only turns";
+        }
+    }
+    g_input = {};
+    stop_motion();
+}
+
+TEST_F(MotionTest, AnArrowHeldForOneToThreePassesTurns15To50Degrees) {
+    // 5 degrees a pass added while held, 0.7 of the turn kept each pass
+    // until it falls below 0.5.
+    const float expected[3] = {15.3f, 31.7f, 48.5f};
+    for (int held = 1; held <= 3; ++held) {
+        stand(0.0f, 0.0f, 0, 1);
+        g_input = {};
+        float turned = 0.0f;
+        for (int pass = 0; pass < 40; ++pass) {
+            g_input.left = pass < held ? 1 : 0;
+            turned += turn_of_a_pass();
+        }
+        EXPECT_NEAR(turned, expected[held - 1], 0.1f) << held;
+        EXPECT_EQ(g_turn_speed, 0.0f);
+    }
+    g_input = {};
 }
 
 TEST_F(MotionTest, WalkingThroughADoorMakesTheNextRoomCurrent) {

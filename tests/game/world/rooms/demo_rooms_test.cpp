@@ -1,12 +1,15 @@
 // The demo drive's scene archives read back through the game: every
 // apartment file builds with a room holding its start, every room file
-// builds, the laboratory holds its six objects, and looking straight down
-// (as the walking probe does) from anywhere a player may stand before a
-// door or in it finds a walkable polygon.
+// builds, the laboratory holds its six objects, looking straight down (as
+// the walking probe does) from anywhere a player may stand before a door or
+// in it finds a walkable polygon, and a player coming in by any door sees
+// the room's empty stand by turning a quarter turn at most.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "demo/demo_rooms.h"
@@ -157,6 +160,83 @@ TEST_F(DemoRoomsTest, TheWalkingProbeFindsTheFloorBeforeAndInEveryDoor) {
                     }
                 }
                 EXPECT_GE(doors, 1) << "ap" << n << " room " << r;
+            }
+            free_apartment_rooms();
+            free_apartment_record(a);
+            g_current_apartment = nullptr;
+        }
+    }
+}
+
+TEST_F(DemoRoomsTest, FromEveryDoorTheRoomsEmptyStandShowsWithinAQuarterTurn) {
+    // A player steps 0.8 into the room and looks round, up to 90 degrees
+    // either way: some look shows the stand, picked first (not behind a
+    // wardrobe), over at least a 250th of the view. The farthest, down the
+    // corridor from the bathroom's door, shows it over about a 140th. The
+    // odd archives put a fireplace in the living rooms; the plans are
+    // furnished alike otherwise.
+    g_in_laboratory = 0;
+    g_operation_config.pickups_per_apartment = 0;
+    g_ideas[0].width = g_ideas[0].height = 112;   // the demo's smallest Idea
+    constexpr int kStep = 16;
+    constexpr int kSamples = (640 / kStep) * (480 / kStep);
+    for (int variant = 0; variant < 2; ++variant) {
+        g_scene_archive = static_cast<int16_t>(kArchiveVsg0 + variant);
+        std::map<std::string, std::vector<std::string>> files;
+        for (const DemoTextFile& f : demo_scene_files(variant)) files[f.name] = f.lines;
+        for (int n = 1; n <= 6; ++n) {
+            g_current_apartment = load_apartment_record(n);
+            ApartmentRecord* a = g_current_apartment;
+            for (int r = 0; r < a->room_count; ++r) {
+                a->room_idea[r] = 0;
+                a->exhibit_state[r] = kEmptyExhibit;
+            }
+            ASSERT_GE(build_apartment(), 0);
+            for (int r = 0; r < a->room_count; ++r) {
+                char name[16];
+                std::snprintf(name, sizeof name, "st%05d.vsg", a->room_files[r]);
+                float size_x = a->room_max_x[r] - a->room_min_x[r], size_z = a->room_max_z[r] - a->room_min_z[r];
+                std::string section;
+                int doors = 0;
+                for (const std::string& line : files[name]) {
+                    if (line.empty() || line[0] == '[' || line[0] == '*') {
+                        section = line;
+                        continue;
+                    }
+                    if (section != "[porte]") continue;
+                    int wall = 0;
+                    float from = 0, to = 0;
+                    std::istringstream(line) >> wall >> from >> to;
+                    ++doors;
+                    // Wall 0 is x = 0, 1 is z = Z, 2 is x = X, 3 is z = 0; the
+                    // distance runs from the wall's first corner.
+                    float d = (from + to) * 0.5f, x = 0, z = 0, in_x = 0, in_z = 0;
+                    switch (wall) {
+                    case 0: x = 0.8f, z = d, in_x = 1; break;
+                    case 1: x = d, z = size_z - 0.8f, in_z = -1; break;
+                    case 2: x = size_x - 0.8f, z = size_z - d, in_x = -1; break;
+                    default: x = size_x - d, z = 0.8f, in_z = 1; break;
+                    }
+                    x += a->room_min_x[r];
+                    z += a->room_min_z[r];
+                    int most = 0;
+                    for (int turn = -90; turn <= 90; turn += 30) {
+                        float t = static_cast<float>(turn) * 3.14159265f / 180.0f;
+                        float look_x = in_x * std::cos(t) - in_z * std::sin(t);
+                        float look_z = in_x * std::sin(t) + in_z * std::cos(t);
+                        aim(x, 1.8f, z, x + look_x, 1.8f, z + look_z);
+                        int seen = 0;
+                        for (int py = kStep / 2; py < 480; py += kStep)
+                            for (int px = kStep / 2; px < 640; px += kStep) {
+                                PickRecord hit{};
+                                RwPickInScene(a->room_scenes[r], px, py, g_main_camera, &hit);
+                                seen += hit.found == 1 && RwGetClumpTag(hit.clump) == kExhibitTagBase + kEmptyExhibit;
+                            }
+                        most = std::max(most, seen);
+                    }
+                    EXPECT_GE(most * 250, kSamples) << "vsg" << variant << " ap" << n << " " << name << ": door on wall " << wall;
+                }
+                EXPECT_GE(doors, 1) << name;
             }
             free_apartment_rooms();
             free_apartment_record(a);

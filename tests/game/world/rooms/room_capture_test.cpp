@@ -1,7 +1,7 @@
 // Demo rooms drawn by the display driver and captured as PNG files (under
 // build/<preset>/captures/rooms) to be looked at: a living room with its
-// doors open onto the next rooms, and the laboratory as the player first
-// sees it.
+// doors open onto the next rooms, a gallery with its empty stand, and the
+// laboratory as the player first sees it.
 #include <map>
 #include <set>
 #include <string>
@@ -94,6 +94,40 @@ TEST_F(RoomCaptureTest, ALivingRoomWithItsDoorsOpen) {
         EXPECT_GT(seen[what], 10) << what;
     // Lit: the furniture's faces take many shades.
     EXPECT_GT(furniture_shades.size(), 20u);
+}
+
+TEST_F(RoomCaptureTest, AGalleryWithItsEmptyStandAndASeat) {
+    g_scene_archive = kArchiveVsg0;
+    g_in_laboratory = 0;
+    g_operation_config.pickups_per_apartment = 0;
+    g_ideas[0].width = g_ideas[0].height = 112;
+    // Plan 2 of the first archive: three gallery rooms in a row. The first
+    // room's stand hangs on its far wall; the player has come in by the
+    // door from the second room.
+    g_current_apartment = load_apartment_record(2);
+    ApartmentRecord* apartment = g_current_apartment;
+    apartment->room_idea[0] = 0;
+    apartment->exhibit_state[0] = kEmptyExhibit;
+    ASSERT_GE(build_apartment(), 0);
+    load_palette("vorn.pal");
+    RwSetCameraBackgroundColor(g_main_camera, 0.8f, 0.8f, 0.8f);
+    float x0 = apartment->room_min_x[0], z0 = apartment->room_min_z[0];
+    aim(x0 + 4.7f, 1.8f, z0 + 2.2f, x0 + 0.5f, 1.1f, z0 + 1.9f);
+    draw({apartment->room_scenes[0]});
+    capture("gallery");
+
+    // The stand and the seat both show.
+    std::map<std::string, int> seen;
+    for (int y = 4; y < 480; y += 8)
+        for (int x = 4; x < 640; x += 8) {
+            PickRecord hit{};
+            RwPickInScene(apartment->room_scenes[0], x, y, g_main_camera, &hit);
+            if (!hit.found) continue;
+            if (RwGetClumpTag(hit.clump) == kExhibitTagBase + kEmptyExhibit) ++seen["stand"];
+            else if (RwGetClumpParent(hit.clump) == nullptr && RwFindClumpPolygonByTag(hit.clump, kCeilingTag) == nullptr) ++seen["furniture"];
+        }
+    EXPECT_GT(seen["stand"], 60);
+    EXPECT_GT(seen["furniture"], 100);
 }
 
 namespace {
