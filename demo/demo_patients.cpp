@@ -287,7 +287,7 @@ std::vector<std::string> demo_operation_lines(int n) {
     value("%.0f", parks + 1, "parks per quarter, at most");
     // Every block side is set back the same from its street, so the
     // facades along a street line up from block to block: a person steers
-    // by taps of the arrows (a tap turns about 17 degrees), and a facade set
+    // by taps of the arrows (a tap turns 15 to 50 degrees), and a facade set
     // a unit further in than the one before stops a walk heading a little
     // off the street. With these widths, 10 degrees off a street a walk gets
     // across the next crossing before a facade holds it, 20 degrees off a
