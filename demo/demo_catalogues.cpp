@@ -23,9 +23,9 @@ const char* const kMonuments[4][4] = {
 // On straight streets every block side is 16 (14 at the city's edge) and
 // rounds to 3 strips for widths from 4.6 to 5.6, so every facade has three
 // strips of 4.7 to 5.3. On jittered streets (demo_patients.cpp) sides of
-// 19 to 25 stand beside each other: an edge of 25 must still round to 4
-// strips, not 5, for the side of 19 beside it to keep strips of 4.75, and
-// 25 / width < 4.5 needs a width above 5.56. A doorway of 0.55 of its
+// 15 to 19 stand beside each other: an edge of 19 must still round to 3
+// strips, not 4, for the side of 15 beside it to keep strips of 5, and
+// 19 / width < 3.5 needs a width above 5.43. A doorway of 0.55 of its
 // strip is then at least 2.57 wide in every building: wide enough for the
 // walking probes, which look 45 degrees to either side, to let a player
 // through 0.4 off its middle and 20 degrees off straight, running.

@@ -280,24 +280,33 @@ std::vector<std::string> demo_operation_lines(int n) {
     value("%.0f", 60, "seconds of a time bonus");
     value("%.0f", t.pieces, "picture pieces of an Idea");
     lines.push_back("# the city");
-    value("%.0f", 1, "parks per quarter, at least");
-    value("%.0f", 2, "parks per quarter, at most");
-    // Straight streets: one inset for every block side, so the facades
-    // along a street line up and a pavement runs straight across the side
-    // streets (every street 8 wide, as the quarters' border streets are);
-    // every block side is 16 (14 at the city's edge), three strips.
-    // Jittered streets: lattice points move by 0 or 1 and blocks are set
-    // back 3 or 4 from each street, on a step of 30, so a block side's
-    // length along its axis is 30 - 11 = 19 (a block at the city's edge,
-    // both insets 4, its lattice point moved in) to 30 + 1 - 6 = 25. A
-    // side's strip count comes from the block edge beside it, which may be
-    // as long as 25 (four strips of the models' 5.58, demo_catalogues.cpp)
-    // while the side itself is 19: strips of 4.75 at the narrowest, doorways
-    // 2.61, wider than the straight cities' 2.57. (A unit more of jitter or
-    // of the insets' range would let a side of 19 or less stand beside an
-    // edge of 26 or more: five strips of 3.8 or less.)
-    value("%.0f", jittered ? 3 : 4, "street inset, at least");
-    value("%.0f", 4, "street inset, at most");
+    // Level 1's later patients would open the same city as each other when
+    // they enter it in the same second: each has its own number of parks.
+    const int parks = level == 1 && rank == 4 ? 2 : level == 1 && rank == 5 ? 0 : 1;
+    value("%.0f", parks, "parks per quarter, at least");
+    value("%.0f", parks + 1, "parks per quarter, at most");
+    // Every block side is set back the same from its street, so the
+    // facades along a street line up from block to block: a person steers
+    // by taps of the arrows (a tap turns 15 to 50 degrees), and a facade set
+    // a unit further in than the one before stops a walk heading a little
+    // off the street. With these widths, 10 degrees off a street a walk gets
+    // across the next crossing before a facade holds it, 20 degrees off a
+    // block's length (tests/game/world/play/street_headings_test.cpp).
+    // Straight streets: 8 wide (insets of 4, as the quarters' border
+    // streets are); every block side is 16 (14 at the city's edge), three
+    // strips. Jittered streets: lattice points move by 0 or 1 on a step of
+    // 30 and blocks are set back 6, so streets are 12 wide and bend by up
+    // to a unit at a crossing, and a block side's length along its axis is
+    // 30 - 3 - 12 = 15 (a block at the city's high edge, its lattice point
+    // moved in) to 30 + 1 - 12 = 19. A side's strip count comes from the
+    // block edge beside it; every edge from 14 to 19 rounds to three strips
+    // of the models' 5.58 (demo_catalogues.cpp), so no strip is narrower
+    // than 14 / 3 and no doorway narrower than 2.57. (A unit more of jitter
+    // would let an edge of 20, four strips, stand beside a side of 15 or
+    // less: strips of 3.75, doorways of about 2.)
+    const int inset = jittered ? 6 : 4;
+    value("%.0f", inset, "street inset, at least");
+    value("%.0f", inset, "street inset, at most");
     value("%.0f", jittered ? 2 : 0, "jitter of the street lattice");
     value("%.0f", blocks, "blocks along x");
     value("%.0f", blocks, "blocks along z");

@@ -206,10 +206,13 @@ inline void opening_the_way_out() {
         if (there && face({0.0f, 1.0f}, 1.5f)) {
             release_all();
             p.map_step = 1;
+            p.before_the_way_out_ms = in_phase_ms();
         }
         return;
     }
-    if (dragged_open(20000, "no front door under the pointer")) enter(Phase::kLeaving);
+    // The leaf has 20 s from when the pilot stands before it: the way there,
+    // round the furniture, may take most of the phase.
+    if (dragged_open(p.before_the_way_out_ms + 20000, "no front door under the pointer")) enter(Phase::kLeaving);
 }
 
 inline void leaving() {

@@ -108,6 +108,7 @@ struct Pilot : OperationPilot {
     DoorPlace door;
     int entry_room = -1;
     uint64_t way_out_since_us = 0;  // in the entrance room on the way out
+    uint64_t before_the_way_out_ms = 0;  // into the phase, standing before the front door
     std::vector<int> rooms_done;
     int search_room = -1;
     uint64_t selecting_us = 0;  // F6 tapped

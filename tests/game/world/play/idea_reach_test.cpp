@@ -188,7 +188,7 @@ TEST_F(IdeaReachTest, TheFirstPatientsIdeasWanderTwiceTheWalkFromTheMapToADotAQu
 }
 
 // A Professor's and a Guru's Ideas live shorter lives, in cities whose
-// streets jog and slant: a dot a quarter away is still reached, nine times
+// streets bend and slant: a dot a quarter away is still reached, nine times
 // in ten, within the life they are given on average.
 TEST_F(IdeaReachTest, TheHigherLevelsIdeasWanderLongerThanMostWalksOnJitteredStreets) {
     float speed = 0.0f, turn_seconds = 0.0f;

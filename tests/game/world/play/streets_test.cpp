@@ -424,8 +424,8 @@ TEST_P(BesideAFacadeTest, WhereAMoveLeavesAPlayerASidestepAwayFreesThem) {
 }
 
 // The first patient's city, and with every city an Assistant's: straight
-// streets, whose facades are 14 or 16 long (a jittered city's 19 to 25
-// reach the facade from 2 off at 5 degrees).
+// streets, whose facades are 14 or 16 long (a run from 2 off at 5 degrees
+// reaches a jittered city's, up to 19 long, before their end).
 std::vector<City> facade_cities() {
     std::vector<City> list = {City{0, 0, 3}};
     if (every_city()) list.push_back(City{17, 3, 0});
@@ -546,8 +546,9 @@ TEST_P(EveryPavementTest, AlongEveryPavementNoBuildingStandsInTheWay) {
 // The first patient's city (four blocks a quarter side) and, with every
 // city, an Assistant's (five, its edge walls among what the probes see),
 // each way, walking and running; down the middle of the streets also a
-// Professor's jittered ones. Its pavements are not walked: its facades
-// jog from block to block, and a walk along one meets the next.
+// Professor's jittered ones. Its pavements are not walked: its streets
+// bend by up to a unit at a crossing, and a walk along one meets the next
+// facade.
 namespace {
 
 std::vector<Streets> every_way(bool jittered_too) {
