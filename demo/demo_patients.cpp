@@ -123,14 +123,15 @@ void level_and_rank(int n, int* level, int* rank) {
 // How hard an operation is. A career rises: the first patients teach a
 // new surgeon (two Ideas of three pieces, next to no monsters, the whole
 // clock), each level brings more pieces to solve, more and faster
-// monsters, fewer scan charges and less time for each piece, and the last
-// Guru patients are a real test. Every level stays winnable by a player
-// slower than the no-cheat pilot: it places an Idea in about 85 s at
-// level 1, 120 at level 2 and 145 at levels 3 and 4 (a puzzle of five or
-// six pieces alone takes it a minute), and uses no more than two thirds
-// of the clock on average. So from level 2 on an operation has four Ideas
-// (five for the last Guru patients) and the clock grows with the pieces,
-// up to the whole 1200 s at level 4.
+// monsters, no more scan charges and less time for each piece, and the
+// last Guru patients are a real test. Every level stays winnable by a
+// player twice as slow as the no-cheat pilot: it places an Idea in about
+// 85 s at level 1, 110 at levels 2 and 3 and 125 at level 4 (a puzzle of
+// five or six pieces alone takes it about a minute), and uses less than
+// half of the clock on average, each strike's 240 s counted. So from
+// level 2 on an operation has four Ideas and the clock grows with the
+// pieces, up to the whole 1200 s at level 4; monsters stay few, since
+// every strike costs a fifth of that.
 struct Tuning {
     int ideas;
     int pieces;
@@ -160,14 +161,14 @@ Tuning tuning_of(int n) {
             return {rank < 2 ? 2 : 3, rank < 3 ? 3 : 4, kChance[rank], 0, rank < 2 ? 1200 : 1240 - 40 * rank, rank < 3 ? 15 : 20,
                     rank < 2 ? kFirstLife : 50, 5};
         }
-        // Four Ideas of four pieces, then five and six pieces; the wandering
-        // Ideas live longer where there are fewer charges to find them with.
+        // Four Ideas of four pieces, then five and six pieces; a wandering
+        // Idea stays about a minute (36 to 84 s as the game draws it).
         case 2:
-            return {4, 4, rank < 6 ? 0.03 : 0.04, 5, 1080 - 10 * rank, 24, 40, 4};
+            return {4, 4, rank < 6 ? 0.02 : 0.03, 5, 1140 - 10 * rank, 20, 60, 5};
         case 3:
-            return {4, 5, rank < 10 ? 0.05 : 0.06, 8, 1140 - 5 * rank, 20, 60, 4};
+            return {4, 5, rank < 10 ? 0.03 : 0.04, 8, 1140 - 5 * rank, 20, 60, 4};
         default:
-            return {rank < 13 ? 4 : 5, 6, rank < 13 ? 0.08 : 0.10, 10, 1200, 18, 60, 3};
+            return {4, 6, rank < 13 ? 0.04 : 0.05, 10, 1200, 18, 60, 3};
     }
 }
 
@@ -280,9 +281,14 @@ std::vector<std::string> demo_operation_lines(int n) {
     value("%.0f", 60, "seconds of a time bonus");
     value("%.0f", t.pieces, "picture pieces of an Idea");
     lines.push_back("# the city");
-    // Level 1's later patients would open the same city as each other when
-    // they enter it in the same second: each has its own number of parks.
-    const int parks = level == 1 && rank == 4 ? 2 : level == 1 && rank == 5 ? 0 : 1;
+    // Patients of one level would open the same city as each other when
+    // they enter it in the same second: level 1's later patients each have
+    // their own number of parks, and from level 2 on the parks rise by
+    // thirds of the level, so its first, middle and last patients differ.
+    int parks = 1;
+    if (level == 1 && rank == 4) parks = 2;
+    else if (level == 1 && rank == 5) parks = 0;
+    else if (level >= 2) parks = 1 + 3 * rank / kPatientsOfLevel[level];
     value("%.0f", parks, "parks per quarter, at least");
     value("%.0f", parks + 1, "parks per quarter, at most");
     // Every block side is set back the same from its street, so the

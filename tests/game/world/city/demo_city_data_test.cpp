@@ -223,11 +223,53 @@ TEST_F(DemoCityDataTest, TheCareerRisesFromAGentleStartToARealTest) {
     load_operation_config(-1);
     EXPECT_EQ(chance(g_operation_config), 0);
     EXPECT_LE(g_operation_config.idea_count, 3);
-    // The last one: the most Ideas of six pieces, frequent monsters, the
-    // fewest scan charges.
+    // The last one: Ideas of six pieces, and of the whole list the most
+    // pieces to solve, the most frequent and fastest monsters, the fewest
+    // scan charges and the least time for each piece.
     load_operation_config(63);
-    EXPECT_GE(g_operation_config.idea_count, 5);
-    EXPECT_EQ(g_operation_config.pieces_per_idea, 6);
-    EXPECT_GE(chance(g_operation_config), 8);
-    EXPECT_LE(g_operation_config.scan_charges, 3);
+    const OperationConfig last = g_operation_config;
+    EXPECT_EQ(last.pieces_per_idea, 6);
+    for (int n = 0; n < 63; ++n) {
+        load_operation_config(n);
+        const OperationConfig& c = g_operation_config;
+        EXPECT_GE(last.idea_count * last.pieces_per_idea, c.idea_count * c.pieces_per_idea) << n;
+        EXPECT_GE(chance(last), chance(c)) << n;
+        EXPECT_GE(last.monster_speed, c.monster_speed) << n;
+        EXPECT_LE(last.scan_charges, c.scan_charges) << n;
+        EXPECT_LE(static_cast<double>(last.time_left) / (last.idea_count * last.pieces_per_idea),
+                  static_cast<double>(c.time_left) / (c.idea_count * c.pieces_per_idea))
+            << n;
+    }
+}
+
+// A level's patients play cities of their own: the pilot, and anyone who
+// starts the first, a middle and the last patient of a level in the same
+// second, would otherwise walk one city three times. The park counts per
+// quarter rise by thirds of the level, and no two thirds can draw the same
+// count.
+TEST_F(DemoCityDataTest, TheFirstAMiddleAndTheLastPatientOfALevelOpenDifferentCities) {
+    ASSERT_NO_FATAL_FAILURE(open_demo(true));
+    // Every block's kind and model, quarter by quarter.
+    auto city_of = [](int n, int day) {
+        load_operation_config(n);
+        g_city_variant = static_cast<int16_t>(day % 4);
+        clock_use_virtual(820454400 + 86400 * day);
+        CityRecord* city = generate_city_layout();
+        std::string blocks;
+        for (const auto& quarter : g_blocks)
+            for (const auto& row : quarter)
+                for (const auto& column : row)
+                    for (const BlockRecord& b : column) blocks += std::to_string(b.kind) + ":" + std::to_string(b.model) + " ";
+        free_city_layout(city);
+        return blocks;
+    };
+    const int kSample[][3] = {{0, 3, 5}, {6, 12, 17}, {18, 28, 37}, {38, 50, 63}};
+    for (int level = 1; level < 4; ++level)
+        for (int day = 0; day < 5; ++day) {
+            const std::string first = city_of(kSample[level][0], day), middle = city_of(kSample[level][1], day),
+                              last = city_of(kSample[level][2], day);
+            EXPECT_NE(first, middle) << "level " << level + 1 << ", day " << day;
+            EXPECT_NE(first, last) << "level " << level + 1 << ", day " << day;
+            EXPECT_NE(middle, last) << "level " << level + 1 << ", day " << day;
+        }
 }
