@@ -5,8 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/rw_clump.h"
+#include "engine/core/rw_scene.h"
 #include "game/career/patients.h"
+#include "game/world/city/city_geometry.h"
 #include "game/world/city/city_layout.h"
+#include "game/world/city/city_scenes.h"
 #include "game/world/ideas/idea_agents.h"
 #include "game/world/play/city_entry.h"
 #include "game/world/play/due_work.h"
@@ -21,6 +25,20 @@ inline void drag_wide_open(Clump* leaf) {
     g_grabbed_clump = leaf;
     drag_grabbed_clump(90);
     g_grabbed_clump = nullptr;
+}
+
+// The monument (with what it keeps in the main scene) within the probes'
+// reach of the point, if any: a walk stopped there is held by the
+// monument, not by a facade.
+inline bool before_a_monument(float x, float z) {
+    for (Clump* monument : g_monument_clumps) {
+        if (RwGetClumpScene(monument) != g_city_scene) continue;
+        RwV3d lo, hi;
+        RwGetClumpWorldBounds(monument, &lo, &hi);
+        const float reach = g_motion.probe_reach + 1.0f;
+        if (x > lo.x - reach && x < hi.x + reach && z > lo.z - reach && z < hi.z + reach) return true;
+    }
+    return false;
 }
 
 // The walking tables walk the first patient's cities by default, as ctest

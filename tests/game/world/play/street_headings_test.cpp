@@ -223,19 +223,6 @@ protected:
         }
         return w;
     }
-
-    // The monument (with what it keeps in the main scene) within the
-    // probes' reach of the point, if any.
-    static bool before_a_monument(float x, float z) {
-        for (Clump* monument : g_monument_clumps) {
-            if (RwGetClumpScene(monument) != g_city_scene) continue;
-            RwV3d lo, hi;
-            RwGetClumpWorldBounds(monument, &lo, &hi);
-            const float reach = g_motion.probe_reach + 1.0f;
-            if (x > lo.x - reach && x < hi.x + reach && z > lo.z - reach && z < hi.z + reach) return true;
-        }
-        return false;
-    }
 };
 
 }  // namespace

@@ -103,19 +103,6 @@ bool inside_bounds(float x, float z, float margin) {
            z > g_city_move_bounds[1] + margin && z < g_city_move_bounds[3] - margin;
 }
 
-// The monument (with what it keeps in the main scene) within the probes'
-// reach of the point, if any.
-bool before_a_monument(float x, float z) {
-    for (Clump* monument : g_monument_clumps) {
-        if (RwGetClumpScene(monument) != g_city_scene) continue;
-        RwV3d lo, hi;
-        RwGetClumpWorldBounds(monument, &lo, &hi);
-        const float reach = g_motion.probe_reach + 1.0f;
-        if (x > lo.x - reach && x < hi.x + reach && z > lo.z - reach && z < hi.z + reach) return true;
-    }
-    return false;
-}
-
 std::string place(const City& city, const char* what, float x, float z) {
     std::ostringstream out;
     out << "patient " << city.patient << ", day " << city.day << ", variant " << g_city_variant << ": " << what

@@ -87,6 +87,19 @@ protected:
         }
     }
 
+    // Apartment n built with every room waiting for Idea 0: each room
+    // shows its empty stand.
+    static void build_with_empty_stands(int n, ApartmentRecord** built) {
+        g_current_apartment = load_apartment_record(n);
+        ApartmentRecord* a = g_current_apartment;
+        for (int r = 0; r < a->room_count; ++r) {
+            a->room_idea[r] = 0;
+            a->exhibit_state[r] = kEmptyExhibit;
+        }
+        ASSERT_GE(build_apartment(), 0) << "ap" << n;
+        *built = a;
+    }
+
     // Six pick-ups were laid: the spots counted before that.
     static int spots_before_placing(const ApartmentRecord* a) {
         int spots = 0;
@@ -118,13 +131,8 @@ TEST_F(DemoRoomsTest, TheWalkingProbeFindsTheFloorBeforeAndInEveryDoor) {
         g_scene_archive = static_cast<int16_t>(kArchiveVsg0 + variant);
         // The first six apartments are the six plans.
         for (int n = 1; n <= 6; ++n) {
-            g_current_apartment = load_apartment_record(n);
-            ApartmentRecord* a = g_current_apartment;
-            for (int r = 0; r < a->room_count; ++r) {
-                a->room_idea[r] = 0;
-                a->exhibit_state[r] = kEmptyExhibit;
-            }
-            ASSERT_GE(build_apartment(), 0);
+            ApartmentRecord* a = nullptr;
+            ASSERT_NO_FATAL_FAILURE(build_with_empty_stands(n, &a));
             for (int r = 0; r < a->room_count; ++r) {
                 Scene* scene = a->room_scenes[r];
                 Clump* shell = nullptr;
@@ -185,13 +193,8 @@ TEST_F(DemoRoomsTest, FromEveryDoorTheRoomsEmptyStandShowsWithinAQuarterTurn) {
         std::map<std::string, std::vector<std::string>> files;
         for (const DemoTextFile& f : demo_scene_files(variant)) files[f.name] = f.lines;
         for (int n = 1; n <= 6; ++n) {
-            g_current_apartment = load_apartment_record(n);
-            ApartmentRecord* a = g_current_apartment;
-            for (int r = 0; r < a->room_count; ++r) {
-                a->room_idea[r] = 0;
-                a->exhibit_state[r] = kEmptyExhibit;
-            }
-            ASSERT_GE(build_apartment(), 0);
+            ApartmentRecord* a = nullptr;
+            ASSERT_NO_FATAL_FAILURE(build_with_empty_stands(n, &a));
             for (int r = 0; r < a->room_count; ++r) {
                 char name[16];
                 std::snprintf(name, sizeof name, "st%05d.vsg", a->room_files[r]);
