@@ -26,6 +26,7 @@
 #include "game/world/play/operation_end.h"
 #include "game/world/view/camera_modes.h"
 #include "game/world/view/display_modes.h"
+#include "platform/run_time.h"
 #include "tests/game/world/monster_city.h"
 #include "tests/game/world/play_fixture.h"
 
@@ -68,6 +69,9 @@ protected:
         g_clock_stopped = 0;
         g_ammunition = 10;
         g_tick_count = 0;
+        // The draws as a fresh program makes them: which monster comes and
+        // how it flies must not hang on the draws of the tests before.
+        rt_srand(1);
         timer_set_callback(tick_city, kTickDivisor);
     }
     void TearDown() override {
