@@ -185,7 +185,9 @@ TEST_F(MotionTest, TheSteeringButtonTurnsSlowlyNearTheCentreThenAtOnceFast) {
             float turned = 0.0f;
             const int passes = 70;
             for (int pass = 0; pass < passes; ++pass) turned += turn_of_a_pass();
-            EXPECT_NEAR(turned / passes * passes_a_second, c.per_second, 0.1f) << c.view << " " << c.dx;
+            // The camera is set square again every 64 passes, at a phase
+            // the frames before leave: the rates move by up to 0.11.
+            EXPECT_NEAR(turned / passes * passes_a_second, c.per_second, 0.15f) << c.view << " " << c.dx;
             EXPECT_EQ(eye().z, 0.0f) << "a pointer level with the centre only turns";
         }
     }
