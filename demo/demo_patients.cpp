@@ -122,9 +122,10 @@ void level_and_rank(int n, int* level, int* rank) {
 
 // How hard an operation is. A career rises: the first patients teach a
 // new surgeon (two Ideas of three pieces, next to no monsters, the whole
-// clock), each level brings more pieces to solve, more and faster
-// monsters, no more scan charges and less time for each piece, and the
-// last Guru patients are a real test. Every level stays winnable by a
+// clock), each level brings more pieces to solve, faster monsters as
+// often as at the end of the level before or more, no more scan charges
+// and less time for each piece, and the last Guru patients are a real
+// test. Every level stays winnable by a
 // player twice as slow as the no-cheat pilot: it places an Idea in about
 // 85 s at level 1, 110 at levels 2 and 3 and 125 at level 4 (a puzzle of
 // five or six pieces alone takes it about a minute), and uses less than
