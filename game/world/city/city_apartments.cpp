@@ -52,6 +52,14 @@ int rooms_wanted(int ideas) {
     return static_cast<int>(static_cast<float>(ideas) / divisor);
 }
 
+// The sides of a quarter's buildings: each can take one apartment's door.
+int building_sides(const QuarterRecord* quarter) {
+    int sides = 0;
+    if (quarter != nullptr)
+        for (const BuildingRecord* b = quarter->buildings; b != nullptr; b = b->next) sides += 4;
+    return sides;
+}
+
 // Apartments drawn until the quarter has the rooms it wants (and at least
 // one a quarter's Idea, whatever the divisor says). A small room divisor
 // may want more apartments than the quarter has building sides for their
@@ -202,10 +210,7 @@ void place_city_apartments() {
             int ideas = g_quarter_idea_count[row][column];
             std::vector<ApartmentRecord*> apartments;
             std::vector<RoomEntry> rooms;
-            int sides = 0;
-            if (quarter != nullptr)
-                for (const BuildingRecord* b = quarter->buildings; b != nullptr; b = b->next) sides += 4;
-            if (ideas > 0) gather_apartments(ideas, sides, &apartments, &rooms);
+            if (ideas > 0) gather_apartments(ideas, building_sides(quarter), &apartments, &rooms);
             if (!apartments.empty()) {
                 // Without buildings nothing could take a door.
                 if (quarter == nullptr || quarter->buildings == nullptr) no_place_for(apartments[0]);
