@@ -244,7 +244,7 @@ std::vector<std::string> demo_operation_lines(int n) {
     level_and_rank(n, &level, &rank);
     const Tuning t = tuning_of(n);
     // The first two levels' streets run straight; a Professor's and a
-    // Guru's city has the jittered lattice and uneven insets (below).
+    // Guru's city has the jittered lattice and wider insets (below).
     const bool jittered = level >= 3;
     const int blocks = level <= 1 || jittered ? 4 : 5;
     const int step = jittered ? 30 : 24;
