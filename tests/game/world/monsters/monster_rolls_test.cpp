@@ -37,7 +37,9 @@ TEST_F(MonsterRollsTest, TheFirstPatientsClockHasARollEveryTenSecondsAndItsChanc
     EXPECT_FLOAT_EQ(g_operation_config.monster_probability, 0.0f);
     EXPECT_EQ(g_operation_config.max_time, 1200);
     ASSERT_EQ(g_operation_config.time_left, 1200);
-    // The whole clock run down in the streets, tick by tick.
+    // The whole clock run down in the streets, tick by tick; the tick count
+    // is put back after, for the tests that follow in this program.
+    const int32_t tick_count = g_tick_count;
     int rolls = 0, ticks = 0;
     while (g_operation_config.time_left > 0 && ticks < 100000) {
         tick_city();
@@ -47,6 +49,7 @@ TEST_F(MonsterRollsTest, TheFirstPatientsClockHasARollEveryTenSecondsAndItsChanc
             g_spawn_roll_due = 0;
         }
     }
+    g_tick_count = tick_count;
     EXPECT_EQ(g_operation_config.time_left, 0);
     EXPECT_EQ(rolls, 120);
 }
