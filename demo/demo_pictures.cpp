@@ -172,8 +172,8 @@ const char* const kHelpTitles[5] = {"WALKING", "IDEAS", "DOORS AND ROOMS", "MONS
 const std::vector<std::string> kHelpLines[5] = {
     {"Arrows: walk, turn                  Shift: run",
      "  A tap turns 15 degrees, to aim. Held, the turn",
-     "  spins up: 0.5 s about 190, 1 s about 390 (a",
-     "  whole turn); it coasts on once you let go",
+     "  spins up: 0.5 s about 190, 1 s about 390, over",
+     "  a whole turn; it coasts on once you let go",
      "Alt+arrows: look up or down, step aside",
      "Left button held: go toward the pointer; the",
      "  farther from the middle, the faster. Turning",
