@@ -229,29 +229,49 @@ TEST_F(IdeasScreenTest, InnerVerticesShakeRowByRowUBeforeV) {
     }
 }
 
-TEST_F(IdeasScreenTest, AllCountersRightButOneLinkShowsTheStillMeshAlmostOpaque) {
+TEST_F(IdeasScreenTest, AllCountersRightWithLinksWrongShowsAStillMeshNotASolvedIdea) {
+    // The counters alone make the mesh tremble: all right, every row is
+    // still whatever the links; the links only make it brighter, up to
+    // opaque when all are right, which solves it.
+    struct Case {
+        const char* what;
+        int links[4];  // the right piece of each left one, -1 none
+        float opacity;
+    };
+    const Case cases[] = {
+        {"one short", {0, 1, 2, -1}, 0.75f},
+        {"two swapped", {1, 0, 2, 3}, 0.875f},
+        {"all crossed", {3, 2, 1, 0}, 0.5f},
+    };
     IdeaRecord& idea = caught_idea(4);
     set_counters_right(idea);
-    for (int i = 0; i < 3; ++i) link(idea, i, i);
-    show_selected_idea();
-    EXPECT_EQ(idea.solved, 0);
-    Clump* mesh = idea_mesh();
-    ASSERT_NE(mesh, nullptr);
-    Polygon* first = RwFindClumpPolygonByTag(mesh, 0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_FLOAT_EQ(RwGetMaterialOpacity(RwGetPolygonMaterial(first)), 0.75f);
-    for (int r = 1; r < 4; ++r)
-        for (int k = 1; k < 4; ++k) {
-            RwUV uv{};
-            RwGetVertexUV(mesh, r * 5 + k + 1, &uv);
-            EXPECT_NEAR(uv.u, k / 4.0, 1.0 / 256);
-            EXPECT_NEAR(uv.v, r / 4.0, 1.0 / 256);
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            idea.chosen_link[i] = -1;
+            idea.left_state[i] = idea.right_state[i] = kPieceFree;
         }
-    // The mesh shows in the Idea box: its middle is no longer black.
-    const LayoutRect& box = g_panel_layout.idea_box;
-    EXPECT_NE(pixel(box.x + box.width / 2, box.y + box.height / 2), colour(kColourBlack));
+        for (int i = 0; i < 4; ++i)
+            if (c.links[i] >= 0) link(idea, i, c.links[i]);
+        show_selected_idea();
+        EXPECT_EQ(idea.solved, 0) << c.what;
+        Clump* mesh = idea_mesh();
+        ASSERT_NE(mesh, nullptr);
+        Polygon* first = RwFindClumpPolygonByTag(mesh, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_FLOAT_EQ(RwGetMaterialOpacity(RwGetPolygonMaterial(first)), c.opacity) << c.what;
+        for (int r = 1; r < 4; ++r)
+            for (int k = 1; k < 4; ++k) {
+                RwUV uv{};
+                RwGetVertexUV(mesh, r * 5 + k + 1, &uv);
+                EXPECT_NEAR(uv.u, k / 4.0, 1.0 / 256) << c.what;
+                EXPECT_NEAR(uv.v, r / 4.0, 1.0 / 256) << c.what;
+            }
+        // The mesh shows in the Idea box: its middle is no longer black.
+        const LayoutRect& box = g_panel_layout.idea_box;
+        EXPECT_NE(pixel(box.x + box.width / 2, box.y + box.height / 2), colour(kColourBlack)) << c.what;
+    }
 
-    link(idea, 3, 3);
+    for (int i = 0; i < 4; ++i) link(idea, i, i);
     update_idea_view();
     EXPECT_EQ(idea.solved, 1);
     EXPECT_STREQ(last_info_line(), "Congratulations, you solved the Idea!");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/career/patients.h"
+#include "game/screen/cursor.h"
 #include "game/screen/input.h"
 #include "game/screen/tick.h"
 #include "game/shell/idea_records.h"
@@ -24,6 +25,7 @@
 #include "game/world/play/display_switch.h"
 #include "game/world/play/due_work.h"
 #include "game/world/play/operation_end.h"
+#include "game/world/rooms/openable_tags.h"
 #include "game/world/view/camera_modes.h"
 #include "game/world/view/display_modes.h"
 #include "platform/run_time.h"
@@ -208,6 +210,54 @@ TEST_F(MonsterEncounter, AMonsterAppearsChasesStrikesAndTheNextIsShot) {
     run_until([&] { return second.state == kMonsterFree; }, 400);
     EXPECT_EQ(second.state, kMonsterFree);
     capture("6_gone");
+}
+
+TEST_F(MonsterEncounter, WhileTheAmuletIsReadyTheRightButtonThrowsItAndOpensNoDoor) {
+    // A door leaf 4 ahead in the middle of the view, opened by a drag to
+    // the right; the same hands three times: the amulet put away, ready,
+    // put away again with F7.
+    const std::string middle =
+        std::to_string(g_view_rect[0] + g_view_rect[2] / 2) + " " + std::to_string(g_view_rect[1] + g_view_rect[3] / 2);
+    struct Case {
+        const char* what;
+        const char* keys;  // tapped before the hands go to the door
+        int weapon;
+        bool hand, opens, throws;
+    };
+    const Case cases[] = {
+        {"put away", "", 0, true, true, false},
+        {"ready (Space)", "at 0 tap SPACE\n", 1, false, false, true},
+        {"put away with F7", "at 0 tap F7\n", 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        RwClumpBegin();
+        RwSetTag(20123);
+        RwTranslate(100.0f, 1.2f, 44.0f);
+        RwBlock(1.2f, 2.4f, 0.1f);
+        Clump* door = RwClumpEnd(nullptr);
+        ASSERT_NE(door, nullptr);
+        RwAddClumpToScene(g_city_scene, door);
+        script(std::string(c.keys) + "at 200 mouse " + middle + "\n");
+        run_until([] { return false; }, 8);
+        EXPECT_EQ(g_weapon_mode, c.weapon) << c.what;
+        EXPECT_EQ(g_pointer_clump, door) << c.what;
+        EXPECT_EQ(get_cursor_shape() == 7, c.hand) << c.what;
+        int16_t ammunition = g_ammunition;
+        // Press the right button on it and drag right, 15 pixels a pass.
+        std::string hands = "at 0 button 2 down\n";
+        for (int step = 1; step <= 8; ++step)
+            hands += "at " + std::to_string(60 * step) + " mouse " +
+                     std::to_string(g_view_rect[0] + g_view_rect[2] / 2 + 15 * step) + " " +
+                     std::to_string(g_view_rect[1] + g_view_rect[3] / 2) + "\n";
+        hands += "at 600 button 2 up\n";
+        script(hands);
+        run_until([] { return false; }, 20);
+        run_until([] { return g_shot.flying == 0; }, 200);
+        EXPECT_EQ(open_angle(RwGetClumpTag(door)) > 0, c.opens) << c.what;
+        EXPECT_EQ(g_ammunition == ammunition - 1, c.throws) << c.what;
+        g_grabbed_clump = g_pointer_clump = nullptr;
+        RwDestroyClump(door);
+    }
 }
 
 namespace {

@@ -456,6 +456,51 @@ TEST_F(MonstersTest, FadingInBecomesChasingAndFadingOutFreesTheSlot) {
     EXPECT_EQ(RwGetClumpState(m.body), kRwClumpOff);
 }
 
+TEST_F(MonstersTest, AMonsterFadesInFor250TicksChasesAndOnceItStrikesFadesOutAndIsGone) {
+    // The tick fades, the periodic refresh (here after every tick) moves
+    // it on: 250 ticks, 3.57 s, still; then it chases until it strikes,
+    // and fades out as long (the slot is freed a step short of 0).
+    g_monsters[kSpider].state = g_monsters[kDragonFly].state = kMonsterAppearing;
+    spawn_monster();
+    g_monsters[kSpider].state = g_monsters[kDragonFly].state = kMonsterFree;
+    Monster& m = g_monsters[kSnake];
+    ASSERT_EQ(m.state, kMonsterAppearing);
+    g_monsters_alive = 1;
+    const float spot[2] = {m.position[0], m.position[2]};
+    int ticks = 0;
+    while (m.state == kMonsterAppearing && ticks < 1000) {
+        tick_monsters();
+        chase_with_monsters();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 250);
+    EXPECT_EQ(m.state, kMonsterChasing);
+    EXPECT_EQ(m.position[0], spot[0]);
+    EXPECT_EQ(m.position[2], spot[1]);
+    // Ten minutes of chase with the player kept out of its reach, across
+    // the city from it: it never gives up.
+    for (int t = 0; t < 600 * 70; ++t) {
+        place_player(m.position[0] < 100.0f ? 190.0f : 10.0f, m.position[2] < 80.0f ? 150.0f : 10.0f, 1.0f, 0.0f);
+        tick_monsters();
+        chase_with_monsters();
+    }
+    ASSERT_EQ(m.state, kMonsterChasing);
+    // At the player: it strikes, fades out and is gone.
+    place_player(m.position[0] + 1.0f, m.position[2], 1.0f, 0.0f);
+    step(m);
+    ASSERT_EQ(m.state, kMonsterVanishing);
+    ticks = 0;
+    while (m.state == kMonsterVanishing && ticks < 1000) {
+        tick_monsters();
+        chase_with_monsters();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 249);
+    EXPECT_EQ(m.state, kMonsterFree);
+    EXPECT_EQ(g_monsters_alive, 0);
+    EXPECT_EQ(RwGetClumpState(m.body), kRwClumpOff);
+}
+
 TEST_F(MonstersTest, RemovingTakesEveryMonsterOutOfTheCity) {
     put_monster(kSpider, 60.0f, 80.0f);
     put_monster(kDragonFly, 140.0f, 80.0f).state = kMonsterVanishing;

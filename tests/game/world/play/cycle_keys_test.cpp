@@ -51,8 +51,10 @@ TEST_F(CycleKeysTest, EachKeyActsOnlyWhereItsConditionHolds) {
         Place place;
         int display, weapon, ammunition, ideas, countdown;
         const char* after;
+        int scans = 5;
     };
-    // Three Ideas caught, the last one selected (slot 2); 5 scan charges.
+    // Three Ideas caught, the last one selected (slot 2); 5 scan charges
+    // unless the case says.
     const Case cases[] = {
         {"H in the laboratory skips mode 0", 'H', kLab, 2, 0, 10, 3, 0,
          "display 1 weapon 0 slot 2 scans 5 countdown 0 moving tilted"},
@@ -89,6 +91,8 @@ TEST_F(CycleKeysTest, EachKeyActsOnlyWhereItsConditionHolds) {
          "display 0 weapon 0 slot 2 scans 5 countdown 7 moving tilted"},
         {"F8 with nothing caught", kKeyF8, kStreet, 0, 0, 10, 0, 0,
          "display 0 weapon 0 slot -1 scans 5 countdown 0 moving tilted"},
+        {"F8 with no charge left", kKeyF8, kStreet, 0, 0, 10, 3, 0,
+         "display 0 weapon 0 slot 2 scans 0 countdown 0 moving tilted", 0},
         {"R", 'R', kStreet, 1, 0, 10, 3, 0, "display 1 weapon 0 slot 2 scans 5 countdown 0 still level"},
         {"Insert", kKeyInsert, kLab, 1, 0, 10, 3, 0, "display 1 weapon 0 slot 2 scans 5 countdown 0 still level"},
     };
@@ -100,7 +104,7 @@ TEST_F(CycleKeysTest, EachKeyActsOnlyWhereItsConditionHolds) {
         set_display_mode(c.display);
         clear_inventory();
         for (int i = 0; i < c.ideas; ++i) catch_idea(i);
-        g_scan_charges = 5;
+        g_scan_charges = static_cast<int16_t>(c.scans);
         g_ammunition = static_cast<int16_t>(c.ammunition);
         g_weapon_mode = static_cast<int16_t>(c.weapon);
         g_proximity_countdown = static_cast<int16_t>(c.countdown);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "engine/core/rw_clump.h"
 #include "engine/core/rw_scene.h"
+#include "game/screen/tick.h"
 #include "game/shell/archives.h"
 #include "game/shell/operation_config.h"
 #include "game/world/city/city_layout.h"
@@ -211,6 +213,64 @@ TEST_F(MotionTest, AnArrowHeldForOneToThreePassesTurns15To50Degrees) {
         EXPECT_EQ(g_turn_speed, 0.0f);
     }
     g_input = {};
+}
+
+TEST_F(MotionTest, AnArrowHeldLongerSpinsAtAboutAWholeTurnASecond) {
+    // The frame loop's own passes on the 70 Hz clock, the arrow pressed
+    // at three phases of a pass and held 0.05 to 1 s: the degrees turned
+    // by the time a pass reads it let go, and once the coast has stopped.
+    // Held, the turn builds up to 5 / 0.3 = 16.7 degrees a pass, 389 a
+    // second; let go, it coasts on for about 37 more.
+    timer_set_callback(tick_laboratory, kTickDivisor);
+    struct Case {
+        int held_ms;
+        float released_low, released_high;  // turned while held
+        float stopped_low, stopped_high;    // turned in all
+    };
+    // By the phase, the key is read down in 1 or 2 passes in 50 ms, 2 or
+    // 3 in 100, 4 or 5 in 200, 7 in 300, 11 or 12 in 500, 23 or 24 in 1000.
+    const Case cases[] = {
+        {50, 5.0f, 13.5f, 15.2f, 31.8f},
+        {100, 13.5f, 24.5f, 31.8f, 48.6f},
+        {200, 37.2f, 51.0f, 65.5f, 82.2f},
+        {300, 81.0f, 81.0f, 115.3f, 115.3f},
+        {500, 145.1f, 161.7f, 181.6f, 198.5f},
+        {1000, 344.4f, 361.1f, 381.7f, 398.3f},
+    };
+    for (const Case& c : cases) {
+        for (int phase_ms : {0, 14, 28}) {
+            stand(0.0f, 0.0f, 0, 1);
+            g_input = {};
+            int press = 200 + phase_ms;
+            script("at " + std::to_string(press) + " press LEFT\nat " + std::to_string(press + c.held_ms) +
+                   " release LEFT\n");
+            int key = 0;
+            float turned = 0.0f, released = -1.0f;
+            bool pressed = false;
+            for (int pass = 0; pass < 200; ++pass) {
+                float before = heading();
+                run_pass(&key);
+                float step = heading() - before;
+                if (step > 180.0f) step -= 360.0f;
+                if (step < -180.0f) step += 360.0f;
+                pressed = pressed || g_input.left != 0;
+                if (pressed && !g_input.left && released < 0.0f) released = turned;
+                turned += std::fabs(step);
+                if (released >= 0.0f && g_turn_speed == 0.0f) break;
+                wait_for_next_pass();
+            }
+            std::string what = std::to_string(c.held_ms) + " ms, phase " + std::to_string(phase_ms);
+            EXPECT_GE(released, c.released_low - 0.5f) << what;
+            EXPECT_LE(released, c.released_high + 0.5f) << what;
+            EXPECT_GE(turned, c.stopped_low - 0.5f) << what;
+            EXPECT_LE(turned, c.stopped_high + 0.5f) << what;
+            EXPECT_EQ(g_turn_speed, 0.0f) << what;
+            std::printf("held %4d ms, phase %2d ms: %6.1f degrees at release, %6.1f once stopped\n", c.held_ms,
+                        phase_ms, released, turned);
+        }
+    }
+    g_input = {};
+    stop_motion();
 }
 
 TEST_F(MotionTest, WalkingThroughADoorMakesTheNextRoomCurrent) {
