@@ -120,19 +120,19 @@ void level_and_rank(int n, int* level, int* rank) {
     }
 }
 
-// How hard an operation is. A career rises: the first patients teach a
-// new surgeon (two Ideas of three pieces, next to no monsters, the whole
-// clock), each level brings more pieces to solve, faster monsters as
-// often as at the end of the level before or more, no more scan charges
-// and less time for each piece, and the last Guru patients are a real
-// test. Every level stays winnable by a
-// player twice as slow as the no-cheat pilot: it places an Idea in about
-// 85 s at level 1, 110 at levels 2 and 3 and 125 at level 4 (a puzzle of
-// five or six pieces alone takes it about a minute), and uses less than
-// half of the clock on average, each strike's 240 s counted. So from
-// level 2 on an operation has four Ideas and the clock grows with the
-// pieces, up to the whole 1200 s at level 4; monsters stay few, since
-// every strike costs a fifth of that.
+// How hard an operation is. A career rises: the first patients teach a new
+// surgeon (two Ideas of three pieces, a monster chance of 0, which still
+// lets one roll in 101 through, the whole clock), each level brings more
+// pieces to solve, faster monsters as often as at the end of the level
+// before or more, no more scan charges and less time for each piece, and the
+// last Guru patients are a real test. Every level stays winnable by a player
+// twice as slow as the no-cheat pilot: it places an Idea in about 85 s at
+// level 1, 110 at levels 2 and 3 and 125 at level 4 (a puzzle of five or six
+// pieces alone takes it about a minute), and uses less than half of the
+// clock on average, each strike's 240 s counted. So from level 2 on an
+// operation has four Ideas and the clock grows with the pieces, up to the
+// whole 1200 s at level 4; monsters stay few, since every strike costs a
+// fifth of that.
 struct Tuning {
     int ideas;
     int pieces;
@@ -244,7 +244,7 @@ std::vector<std::string> demo_operation_lines(int n) {
     level_and_rank(n, &level, &rank);
     const Tuning t = tuning_of(n);
     // The first two levels' streets run straight; a Professor's and a
-    // Guru's city has the jittered lattice and uneven insets (below).
+    // Guru's city has the jittered lattice and wider insets (below).
     const bool jittered = level >= 3;
     const int blocks = level <= 1 || jittered ? 4 : 5;
     const int step = jittered ? 30 : 24;

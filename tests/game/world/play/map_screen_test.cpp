@@ -475,8 +475,8 @@ TEST_F(MapScreenTest, TheCheatsMoveLandsOnOpenGroundFromTheStreetsOnly) {
     }
 }
 
-// Tab from the 3D view: the map opens in display mode 0 outside the
-// laboratory; from an apartment the player's place stays as it was.
+// A Tab whose contacts chatter on release opens the map once, and the map
+// still closes at the next Tab: the bounce leaves no key held or dead.
 TEST_F(MapScreenTest, ATabWhoseContactsChatterOnReleaseLeavesTheNextTabToCloseTheMap) {
     // TAB held 60 ms, let go for 3 ms, held 40 ms more: the frame loop
     // reports it and the map opens. The map stays open through the chatter
@@ -506,6 +506,8 @@ TEST_F(MapScreenTest, ATabWhoseContactsChatterOnReleaseLeavesTheNextTabToCloseTh
     while (!test_mode_script_done()) platform_idle();
 }
 
+// Tab from the 3D view: the map opens in display mode 0 outside the
+// laboratory; from an apartment the player's place stays as it was.
 TEST_F(MapScreenTest, TabFromTheViewOpensTheMapOnlyInDisplayModeZeroOutsideTheLaboratory) {
     struct Case {
         int display_mode;
