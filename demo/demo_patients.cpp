@@ -292,13 +292,14 @@ std::vector<std::string> demo_operation_lines(int n) {
     else if (level >= 2) parks = 1 + 3 * rank / kPatientsOfLevel[level];
     value("%.0f", parks, "parks per quarter, at least");
     value("%.0f", parks + 1, "parks per quarter, at most");
-    // Every block side is set back the same from its street, so the
-    // facades along a street line up from block to block: a person steers
-    // by taps of the arrows (a tap turns 15 to 50 degrees), and a facade set
-    // a unit further in than the one before stops a walk heading a little
-    // off the street. With these widths, 10 degrees off a street a walk gets
-    // across the next crossing before a facade holds it, 20 degrees off a
-    // block's length (tests/game/world/play/street_headings_test.cpp).
+    // Every block side is set back the same from its street, so the facades
+    // along a street line up from block to block: a person steers by taps of
+    // the arrows (a tap turns 15 degrees, a press of a tenth of a second up
+    // to 50), and a facade set a unit further in than the one before stops a
+    // walk heading a little off the street. With these widths, 10 degrees off
+    // a street a walk gets across the next crossing before a facade holds it,
+    // 20 degrees off a block's length
+    // (tests/game/world/play/street_headings_test.cpp).
     // Straight streets: 8 wide (insets of 4, as the quarters' border
     // streets are); every block side is 16 (14 at the city's edge), three
     // strips. Jittered streets: lattice points move by 0 or 1 on a step of
