@@ -2,9 +2,9 @@
 // does who steers by taps of the arrow keys (a tap turns 15 degrees, a press
 // of a tenth of a second up to 50) and corrects by eye at the next crossing.
 // The walking step never slides along a wall, so heading into a facade at a
-// slant stops the player there. From the middle of every street segment of a city, both ways,
-// walking and running, heading along the street and 10 and 20 degrees off
-// it to either side, Up is held until a facade holds the player. Wanted:
+// slant stops the player there. From the middle of every street segment of a
+// city, both ways, walking and running, heading along the street and 10 and
+// 20 degrees off it to either side, Up is held until a facade holds the player. Wanted:
 // 10 degrees off, every start gets across the next crossing; 20 degrees
 // off, a block's length.
 //
