@@ -4,9 +4,9 @@
 // The walking step never slides along a wall, so heading into a facade at a
 // slant stops the player there. From the middle of every street segment of a
 // city, both ways, walking and running, heading along the street and 10 and
-// 20 degrees off it to either side, Up is held until a facade holds the player. Wanted:
-// 10 degrees off, every start gets across the next crossing; 20 degrees
-// off, a block's length.
+// 20 degrees off it to either side, Up is held until a facade holds the
+// player. Wanted: 10 degrees off, every start gets across the next crossing;
+// 20 degrees off, a block's length.
 //
 // A street along the city's edge is narrower than those between blocks (2
 // more than a block's inset, between the edge wall and the facades): there
