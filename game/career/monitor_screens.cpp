@@ -10,6 +10,7 @@
 #include "game/shell/archives.h"
 #include "kits/graphics/gfx_draw.h"
 #include "kits/graphics/gfx_pcx.h"
+#include "platform/clock.h"
 #include "platform/timer.h"
 
 namespace {
@@ -100,5 +101,27 @@ int LeftClicks::next(int* x, int* y) {
     held = now;
     *x = g_input.mouse_x;
     *y = g_input.mouse_y;
+    if (kept) {
+        kept = 0;
+        clicked = 1;
+        *x = kept_x;
+        *y = kept_y;
+    }
     return clicked;
+}
+
+void LeftClicks::wait(int milliseconds) {
+    const uint64_t end = clock_now_us() + static_cast<uint64_t>(milliseconds) * 1000;
+    while (clock_now_us() < end) {
+        platform_wake_by(end);
+        platform_idle();
+        read_mouse();
+        int32_t now = g_input.mouse_buttons & kMouseFirstButton;
+        if (now && !held && !kept) {
+            kept = 1;
+            kept_x = g_input.mouse_x;
+            kept_y = g_input.mouse_y;
+        }
+        held = now;
+    }
 }

@@ -62,6 +62,11 @@ void clear_message_band();  // 41..600 x 301..337
 // that opened the screen) is not a click.
 struct LeftClicks {
     int32_t held = 1;
+    int kept = 0;  // a click made during wait, where it was made
+    int kept_x = 0, kept_y = 0;
     void start();
     int next(int* x, int* y);
+    // Waits the milliseconds with the mouse watched: the first click made
+    // meanwhile is the next poll's, at the place where it was made.
+    void wait(int milliseconds);
 };

@@ -114,10 +114,7 @@ void draw_register_list(int scroll, int clear_first) {
 
 int confirm_reset_surgeon(int slot) {
     type_message("Are you sure you want to delete this VS?(Y/N)", kQuestionX);
-    int c;
-    do {
-        c = wait_key_char();
-    } while (c != 'Y' && c != 'N');
+    int c = wait_key_char("YN");
     int deleted = 0;
     if (c == 'Y') {
         clear_surgeon_record(slot);
@@ -282,6 +279,7 @@ void run_register_screen() {
                 if (slot_in_use(slot)) {
                     for (int i = 0; i <= kRegisterOk; ++i) draw_register_button(i, 1);
                     delay_ms(kClickMs);
+                    clicks.start();
                 } else {
                     draw_register_button(kRegisterReset, 0);
                     draw_register_button(kRegisterInfo, 0);
@@ -289,10 +287,13 @@ void run_register_screen() {
                     register_new_surgeon(slot, g_scroll);
                     draw_register_button(kRegisterReset, 1);
                     draw_register_button(kRegisterInfo, 1);
-                    delay_ms(2 * kClickMs);
+                    // The editor had the keyboard and the mouse may have
+                    // moved. The buttons are lit: a click from now on
+                    // counts, one made during the wait too; one made while
+                    // they were off does not.
+                    clicks.start();
+                    clicks.wait(2 * kClickMs);
                 }
-                // The editor had the keyboard and the mouse may have moved.
-                clicks.start();
                 break;
             }
         }

@@ -1,5 +1,8 @@
 #include "game/screen/input.h"
 
+#include <array>
+#include <cstring>
+
 #include "game/screen/cursor.h"
 #include "game/shell/fatal_error.h"
 #include "game/shell/utility.h"
@@ -28,24 +31,40 @@ constexpr int kInputSettleMs = 150;
 
 bool held(int scan) { return GfxIsKeyDown(scan) != 0; }
 
+// The keys read_key_char reads with the handler, in its order, and their
+// characters.
+struct TextKey {
+    uint8_t scan;
+    uint8_t character;
+};
+
+constexpr int kTextKeyCount = 10 + 26 + 10;
+
+constexpr std::array<TextKey, kTextKeyCount> make_text_keys() {
+    std::array<TextKey, kTextKeyCount> keys{};
+    int n = 0;
+    for (int scan = kScan1; scan <= kScan0; ++scan) keys[n++] = {static_cast<uint8_t>(scan), kKeyTable[scan]};
+    for (int letter = 'A'; letter <= 'Z'; ++letter, ++n)
+        for (int scan = 0; scan < kKeyTableSize; ++scan)
+            if (kKeyTable[scan] == letter) keys[n] = {static_cast<uint8_t>(scan), kKeyTable[scan]};
+    const TextKey rest[] = {{kScanSpace, ' '},       {kScanComma, ','},         {kScanPeriod, '.'},
+                            {kScanLeftBracket, '['}, {kScanRightBracket, ']'},  {kScanDelete, kKeyDelete},
+                            {kScanLeft, kKeyCursorLeft}, {kScanRight, kKeyCursorRight},
+                            {kScanBackspace, kKeyBackspace}, {kScanEnter, kKeyEnter}};
+    for (const TextKey& key : rest) keys[n++] = key;
+    return keys;
+}
+
+constexpr std::array<TextKey, kTextKeyCount> kTextKeys = make_text_keys();
+
 // read_key_char with the handler: the first held key in this order.
 int held_key_char() {
-    for (int scan = kScan1; scan <= kScan0; ++scan)
-        if (held(scan)) return kKeyTable[scan];
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (held(kbd_scan_for_char(static_cast<uint8_t>(letter)))) return letter;
-    if (held(kScanSpace)) return ' ';
-    if (held(kScanComma)) return ',';
-    if (held(kScanPeriod)) return '.';
-    if (held(kScanLeftBracket)) return '[';
-    if (held(kScanRightBracket)) return ']';
-    if (held(kScanDelete)) return kKeyDelete;
-    if (held(kScanLeft)) return kKeyCursorLeft;
-    if (held(kScanRight)) return kKeyCursorRight;
-    if (held(kScanBackspace)) return kKeyBackspace;
-    if (held(kScanEnter)) return kKeyEnter;
+    for (const TextKey& key : kTextKeys)
+        if (held(key.scan)) return key.character;
     return 0;
 }
+
+bool answers(const char* wanted, int c) { return c != 0 && (wanted == nullptr || std::strchr(wanted, c) != nullptr); }
 
 // read_key_char from the BIOS queue.
 int bios_key_char() {
@@ -118,11 +137,31 @@ void clear_key_states() {
 
 int read_key_char() { return g_keys.handler_installed ? held_key_char() : bios_key_char(); }
 
-int wait_key_char() {
-    int c;
-    while ((c = read_key_char()) == 0) platform_idle();
-    if (g_keys.handler_installed) delay_ms(kInputSettleMs);
-    return c;
+int wait_key_char(const char* wanted) {
+    if (!g_keys.handler_installed) {
+        bios_flush_keys();
+        int c;
+        while (!answers(wanted, c = bios_key_char())) platform_idle();
+        return c;
+    }
+    // A key down at the call (held, or pressed and let go before it and
+    // not yet read) is no answer: only a key seen going down from here on
+    // is. A press let go between two reads still reads as down once.
+    bool down[kTextKeyCount];
+    for (int i = 0; i < kTextKeyCount; ++i) down[i] = held(kTextKeys[i].scan);
+    for (;;) {
+        platform_idle();
+        int c = 0;
+        for (int i = 0; i < kTextKeyCount; ++i) {
+            bool now = held(kTextKeys[i].scan);
+            if (now && !down[i] && c == 0 && answers(wanted, kTextKeys[i].character)) c = kTextKeys[i].character;
+            down[i] = now;
+        }
+        if (c != 0) {
+            delay_ms(kInputSettleMs);
+            return c;
+        }
+    }
 }
 
 void flush_keys() {

@@ -70,7 +70,14 @@ void track_key_release();
 void clear_key_states();
 // The key held now as an upper-case character for text entry, or 0.
 int read_key_char();
-int wait_key_char();
+// The answer to a question: waits for a key that goes down after the call
+// and gives one of the wanted characters (as read_key_char gives them; any
+// character when null), returns its character, and with the keyboard
+// handler waits 0.15 s more. A key already held, or pressed and let go
+// before the call, answers nothing until it is let go and pressed again;
+// a tap let go before the next read still counts. Without the handler the
+// BIOS keys typed before the call are dropped.
+int wait_key_char(const char* wanted = nullptr);
 void flush_keys();
 
 // Saves and clears the lock keys, installs the handler if it is not

@@ -23,10 +23,8 @@ int ask(const char* question, int yes) {
     save_screen(kSlotQuestion);
     text_box(question, 1, 1, 0, 0, kFontTitle, kColourYellow, kColourPanelBlue, kColourLightGrey, kStyleShadow,
              kColourBlack, 1, kColourDarkGrey, kBoxStays);
-    int c;
-    do {
-        c = wait_key_char();
-    } while (c != yes && c != 'N');
+    const char answers[] = {static_cast<char>(yes), 'N', '\0'};
+    int c = wait_key_char(answers);
     restore_screen(kSlotQuestion);
     show_cursor_again(was_shown);
     return c == yes ? 1 : 0;

@@ -78,6 +78,62 @@ TEST_F(RegisterScreenTest, DeletingTheSelectedSurgeonLeavesNoneAndNothingToShow)
     EXPECT_EQ(deleted.count(kColourAlarmRed, 85, row(0) - 4, 500, row(0) + 10), 0);  // nothing selected
 }
 
+TEST_F(RegisterScreenTest, TheDeleteQuestionTakesOnlyAKeyPressedAfterItIsAsked) {
+    // The question is typed out in about 0.9 s, then waits. A Y held from
+    // before it (or pressed and let go while it was typed) deletes nothing;
+    // a Y pressed after it does.
+    struct Case {
+        const char* what;
+        bool y_held;
+        const char* keys;
+        int deleted;
+    };
+    const Case cases[] = {
+        {"Y held from before, then N", true, "at 1.5s tap N\nat 3s release Y\n", 0},
+        {"Y held from before, let go and pressed again", true, "at 1.5s release Y\nat 2s tap Y\n", 1},
+        {"Y tapped while the question is typed, then N", false, "at 0.3s tap Y\nat 1.5s tap N\n", 0},
+        {"N pressed while the question is typed and held, then Y", false,
+         "at 0.1s press N\nat 1.5s tap Y\nat 2s release N\n", 1},
+    };
+    for (const Case& c : cases) {
+        surgeon(0, "ANNA");
+        g_register_selection = 0;
+        if (c.y_held) kbd_key_event(kScanY, true);
+        script(std::string(c.keys) + "at 6s tap N\n");  // the case's keys answered nothing
+        EXPECT_EQ(confirm_reset_surgeon(0), c.deleted) << c.what;
+        EXPECT_EQ(g_surgeons[0].in_use, 1 - c.deleted) << c.what;
+        while (!test_mode_script_done()) platform_idle();
+    }
+}
+
+TEST_F(RegisterScreenTest, AClickOnOkCountsFromTheMomentTheButtonsLightAfterARegistration) {
+    // After the new name's Enter, "New Virtual Surgeon has been registered."
+    // is typed (0.8 s) and shown 1 s with every button off; then they light
+    // and the screen waits 0.3 s more. A click on OK while it is off does
+    // nothing; one on the lit OK closes the screen, one made during that
+    // wait too, where it was made (the pointer leaves OK 20 ms after the
+    // button goes up). A later click on OK closes it in any case.
+    struct Case {
+        double after_enter;  // when the click's pointer moves to OK; the button goes down 20 ms later
+        bool closes;
+    };
+    const Case cases[] = {{1.0, false}, {1.6, false}, {1.9, true}, {2.5, true}};
+    for (const Case& c : cases) {
+        for (int slot = 0; slot < kRegisterSlots; ++slot) clear_surgeon_record(slot);
+        g_current_surgeon = -1;
+        const double enter = 8.2;
+        script(click(6, 200, row(0)) + "at 7.5s type \"bob\"\nat 8.2s tap ENTER\n" +
+               click(enter + c.after_enter, kOk, kButtonY) + click(enter + 5, kOk, kButtonY));
+        const uint64_t start = clock_now_us();
+        run_register_screen();
+        const double closed = static_cast<double>(clock_now_us() - start) / 1e6;
+        EXPECT_EQ(closed < enter + 5, c.closes) << c.after_enter << " s after Enter, closed at " << closed;
+        EXPECT_EQ(g_current_surgeon, 0) << c.after_enter;
+        EXPECT_STREQ(g_surgeons[0].name, "BOB");
+        while (!test_mode_script_done()) platform_idle();
+    }
+}
+
 TEST_F(RegisterScreenTest, InfoShowsTheStatisticsOverTheListAndPutsItBack) {
     SurgeonRecord& anna = surgeon(0, "ANNA", kAssistant);
     anna.level_survived = 5;

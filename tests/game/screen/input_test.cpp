@@ -68,6 +68,57 @@ TEST_F(InputTest, ReadKeyCharFromHeldKeysAndFromTheBios) {
     EXPECT_EQ(read_key_char(), 0);
 }
 
+TEST_F(InputTest, AWaitForAKeyTakesOnlyAKeyPressedAfterItBegins) {
+    // The iris door's wait takes any key that gives a character. With the
+    // handler a key down when the wait begins answers only once let go and
+    // pressed again, and a key without a character (the up and down
+    // arrows, Esc, F1) never;
+    // the answer comes 150 ms after its key went down. Without it the keys
+    // typed before are dropped.
+    struct Case {
+        const char* what;
+        bool handler;
+        std::vector<ScriptEvent> before;  // at once, before the wait
+        std::vector<ScriptEvent> after;
+        int answer;
+        int at_ms;
+    };
+    const Case cases[] = {
+        {"the left arrow held, the down and up arrows, Esc and F1, then Y",
+         true,
+         {key_at(0, kScanLeft, true)},
+         {key_at(100, kScanDown, true), key_at(150, kScanUp, true), key_at(200, kScanEsc, true),
+          key_at(250, kScanF1, true), key_at(300, kScanY, true), key_at(350, kScanY, false),
+          key_at(400, kScanDown, false), key_at(400, kScanUp, false), key_at(400, kScanEsc, false),
+          key_at(400, kScanF1, false), key_at(500, kScanLeft, false)},
+         'Y',
+         300},
+        {"the left arrow held, let go and pressed again",
+         true,
+         {key_at(0, kScanLeft, true)},
+         {key_at(100, kScanLeft, false), key_at(200, kScanLeft, true), key_at(260, kScanLeft, false)},
+         kKeyCursorLeft,
+         200},
+        {"a tap of 5 just before, then Q", true, {key_at(0, 6, true), key_at(0, 6, false)},
+         {key_at(300, kScanQ, true), key_at(350, kScanQ, false)}, 'Q', 300},
+        {"without the handler, Y typed before, then N", false, {char_at(0, 'y')}, {char_at(300, 'n')}, 'N', 300},
+    };
+    for (const Case& c : cases) {
+        reset_platform();
+        if (c.handler) install_keyboard_handler();
+        for (const ScriptEvent& e : c.before) {
+            if (e.kind == ScriptEvent::kChar) kbd_char_event(static_cast<uint8_t>(e.a), static_cast<uint8_t>(e.b));
+            else kbd_key_event(static_cast<uint8_t>(e.a), e.kind == ScriptEvent::kPress);
+        }
+        const uint64_t start = clock_now_us();
+        script_keys(c.after);
+        EXPECT_EQ(wait_key_char(), c.answer) << c.what;
+        EXPECT_NEAR(static_cast<double>(clock_now_us() - start) / 1000.0, c.at_ms + (c.handler ? 150 : 0), 3)
+            << c.what;
+        remove_keyboard_handler();
+    }
+}
+
 TEST_F(InputTest, LockKeysAreSavedSwitchedOffAndPutBack) {
     GfxSetCapsLock(1);
     install_keyboard_handler();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/screen/help_pages.h"
 #include "game/screen/saved_screens.h"
@@ -108,6 +110,68 @@ TEST_F(PromptTest, YesNoQuestionsWaitForTheirAnswer) {
     script_keys({key_at(100, kScanY, true), key_at(150, kScanY, false), key_at(500, kScanN, true),
                  key_at(550, kScanN, false)});
     EXPECT_EQ(ask_si_no("Uscire?(S/N)"), 0);
+    EXPECT_EQ(screen_slot_used(kSlotQuestion), 0);
+}
+
+TEST_F(PromptTest, AQuestionTakesOnlyAKeyPressedAfterItIsAsked) {
+    // Esc's questions ("Exit to lab?" in an operation, "Exit to DOS?" in
+    // the laboratory). Keys held when the question comes up (an arrow of
+    // a player still turning, a Y or N typed before) or pressed and let go
+    // just before it, unread, answer nothing; a key pressed after it does,
+    // a tap let go before the next read too. The answer closes the
+    // question 150 ms after its key went down.
+    struct Case {
+        const char* what;
+        std::vector<int> held;    // down when the question comes up
+        std::vector<int> tapped;  // pressed and let go just before, unread
+        std::vector<ScriptEvent> after;
+        int answer;
+        int at_ms;                // when the answering key went down
+    };
+    const Case cases[] = {
+        {"Y held from before, then N", {kScanY}, {}, {key_at(300, kScanN, true), key_at(350, kScanN, false)}, 0, 300},
+        {"N held from before, then Y", {kScanN}, {}, {key_at(300, kScanY, true), key_at(350, kScanY, false)}, 1, 300},
+        {"Y held from before, let go and pressed again",
+         {kScanY},
+         {},
+         {key_at(200, kScanY, false), key_at(400, kScanY, true), key_at(450, kScanY, false)},
+         1,
+         400},
+        {"an arrow held from before, then Y",
+         {kScanLeft},
+         {},
+         {key_at(300, kScanY, true), key_at(350, kScanY, false), key_at(600, kScanLeft, false)},
+         1,
+         300},
+        {"Y tapped just before, then N", {}, {kScanY}, {key_at(300, kScanN, true), key_at(350, kScanN, false)}, 0, 300},
+        {"a 1 ms tap of Y", {}, {}, {key_at(100, kScanY, true), key_at(101, kScanY, false)}, 1, 100},
+        {"X pressed and held, Y 20 ms later",
+         {},
+         {},
+         {key_at(100, kScanX, true), key_at(120, kScanY, true), key_at(170, kScanY, false), key_at(200, kScanX, false)},
+         1,
+         120},
+    };
+    for (const char* question : {"Exit to lab?(Y/N)", "Exit to DOS?(Y/N)"}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(question) + ": " + c.what;
+            for (int scan : c.tapped) {
+                kbd_key_event(static_cast<uint8_t>(scan), true);
+                kbd_key_event(static_cast<uint8_t>(scan), false);
+            }
+            for (int scan : c.held) kbd_key_event(static_cast<uint8_t>(scan), true);
+            std::vector<ScriptEvent> after = c.after;
+            after.push_back(key_at(2000, kScanN, true));  // the case's keys answered nothing
+            after.push_back(key_at(2050, kScanN, false));
+            const uint64_t start = clock_now_us();
+            script_keys(after);
+            EXPECT_EQ(ask_yes_no(question), c.answer) << what;
+            EXPECT_NEAR(static_cast<double>(clock_now_us() - start) / 1000.0, c.at_ms + 150, 3) << what;
+            while (!test_mode_script_done()) platform_idle();
+            for (int scan : c.held) kbd_key_event(static_cast<uint8_t>(scan), false);
+            platform_idle();
+        }
+    }
     EXPECT_EQ(screen_slot_used(kSlotQuestion), 0);
 }
 

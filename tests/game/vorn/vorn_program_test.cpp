@@ -380,6 +380,85 @@ TEST(VornProgram, AQuickTapOfAKeyNoReadLooksAtDoesNotAnswerTheIrisDoorLater) {
         << folder.read("output.txt");
 }
 
+TEST(VornProgram, TheIrisDoorTakesOnlyAKeyPressedAfterItOpens) {
+    // The door clicked as in the walk above; it is open from about 11 s and
+    // asks for its Y. A key still held then (the left arrow of a player
+    // turning as the door opens, a Y pressed before) is no answer: the Y
+    // tapped at 14 s leaves (the run ends through the credits), a Y held
+    // across the opening and let go leaves the question waiting (the run
+    // ends at the idle limit).
+    struct Case {
+        const char* what;
+        const char* keys;
+        int exit_code;
+        bool facing_the_open_door;  // at 12 s
+    };
+    const Case cases[] = {
+        {"the left arrow held from 10 to 13 s, Y at 14 s", "at 10s press LEFT\nat 13s release LEFT\nat 14s tap Y\n", 0,
+         false},
+        {"Y at 14 s", "at 14s tap Y\n", 0, true},
+        {"Y held from 10 to 13 s", "at 10s press Y\nat 13s release Y\n", 3, true},
+        {"Y held from 10 to 13 s, Y at 14 s", "at 10s press Y\nat 13s release Y\nat 14s tap Y\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        prepare_game_folder(folder);
+        folder.write("keys.txt", std::string("at 6.5s press DOWN\nat 8.5s release DOWN\n"
+                                             "at 9.2s press LEFT\nat 9.6s release LEFT\n"
+                                             "at 9.8s mouse 320 240\n"
+                                             "at 10.2s button 2 down\nat 10.3s button 2 up\n"
+                                             "at 12s capture\n"
+                                             "at 28s tap ENTER\n") +
+                                     c.keys);
+        EXPECT_EQ(run_program(folder.path(),
+                              "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=5 DALVEK_INPUT_SCRIPT=keys.txt "
+                              "DALVEK_CAPTURE_DIR=frames DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                              "vorn"),
+                  c.exit_code)
+            << c.what << "\n" << folder.read("output.txt");
+        int width = 0, height = 0;
+        std::vector<uint32_t> frame;
+        ASSERT_TRUE(gfx_test::read_png((folder.path() / "frames" / "frame_0001.png").string(), &width, &height, &frame))
+            << c.what;
+        EXPECT_EQ(brightness(frame, width, 320, 240, 20) < 30.0, c.facing_the_open_door) << c.what;
+    }
+}
+
+TEST(VornProgram, AnOkClickedAfterARegistrationCountsOnceTheButtonsLight) {
+    // A right click on the book opens the register; the first row takes a
+    // new surgeon's name. After its Enter (at 15.5 s) the screen types
+    // "New Virtual Surgeon has been registered." and shows it, every button
+    // off, until 1.8 s after the Enter; then they light and the screen
+    // waits 0.3 s more. OK clicked 1 s after the Enter does nothing (the
+    // register stays open and Esc does not reach the laboratory's "Exit to
+    // DOS?": the run ends at the idle limit); OK clicked 1.9 s after it,
+    // lit, closes the register (the run leaves from the laboratory).
+    struct Case {
+        const char* click;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"at 16.5s button 1 down\nat 16.55s button 1 up\n", 3},
+        {"at 17.4s button 1 down\nat 17.45s button 1 up\n", 0},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        prepare_game_folder(folder);
+        folder.write("keys.txt", std::string("at 7.9s mouse 235 279\nat 8s button 2 down\nat 8.05s button 2 up\n"
+                                             "at 13s mouse 200 124\nat 13.1s button 1 down\nat 13.15s button 1 up\n"
+                                             "at 14.5s type \"ROSSI\"\nat 15.5s tap ENTER\n"
+                                             "at 15.6s mouse 532 445\n") +
+                                     c.click +
+                                     "at 22s mouse 320 240\nat 22s tap ESC\nat 23s tap Y\nat 37s tap ENTER\n");
+        EXPECT_EQ(run_program(folder.path(),
+                              "DALVEK_TEST_MODE=1 DALVEK_IDLE_LIMIT=3 DALVEK_INPUT_SCRIPT=keys.txt "
+                              "DALVEK_DRIVE_D='" DALVEK_BINARY_DIR "/demo_drive'",
+                              "vorn"),
+                  c.exit_code)
+            << c.click << folder.read("output.txt");
+    }
+}
+
 TEST(VornProgram, WithSoundOnTheIdleLimitStopsOnceAfterTheWholeFade) {
     // Left waiting at the credits' "Press any key" with the sound on: the
     // stop runs the exit handlers, whose sound shutdown fades out, 3 ms a
