@@ -171,10 +171,10 @@ const char* const kCompassNames[9] = {
 const char* const kHelpTitles[5] = {"WALKING", "IDEAS", "DOORS AND ROOMS", "MONSTERS", "THE OPERATION"};
 const std::vector<std::string> kHelpLines[5] = {
     {"Arrows: walk, turn                  Shift: run",
-     "  A tap turns 15 degrees, to aim. Held, the turn",
-     "  spins up: 0.5 s about 190, 1 s about 390, over",
-     "  a whole turn; it coasts on once you let go",
-     "Alt+arrows: look up or down, step aside",
+     "  A quick tap turns 15 degrees, to aim; 0.1 s",
+     "  32 to 49; held, it spins: 0.5 s about 190, 1 s",
+     "  about 390; it coasts on once you let go",
+     "Alt+arrows: step aside; Up: look down, Down: up",
      "Left button held: go toward the pointer; the",
      "  farther from the middle, the faster. Turning",
      "  is slow near the middle, then at once fast:",

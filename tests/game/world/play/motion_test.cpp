@@ -273,6 +273,45 @@ TEST_F(MotionTest, AnArrowHeldLongerSpinsAtAboutAWholeTurnASecond) {
     stop_motion();
 }
 
+TEST_F(MotionTest, AltWithUpLooksDownAndWithDownLooksUpAsThePointerBelowAndAboveTheMiddle) {
+    // Alt+Up tips the view down, as a stick pushed forward does; with the
+    // steering button, the pointer below the middle does the same.
+    struct Case {
+        const char* what;
+        bool up, down;
+        int pointer_dy;  // with the steering button held; 0: the keys
+        bool looks_down;
+    };
+    const Case cases[] = {
+        {"Alt+Up", true, false, 0, true},
+        {"Alt+Down", false, true, 0, false},
+        {"Alt, pointer below the middle", false, false, 60, true},
+        {"Alt, pointer above the middle", false, false, -60, false},
+    };
+    for (const Case& c : cases) {
+        stand(0.0f, 0.0f, 0, 1);
+        g_input = {};
+        for (int pass = 0; pass < 3; ++pass) {
+            g_input.alt = 1;
+            g_input.up = c.up ? 1 : 0;
+            g_input.down = c.down ? 1 : 0;
+            if (c.pointer_dy != 0) {
+                g_input.mouse_buttons = kMouseFirstButton;
+                g_input.mouse_x = g_view_rect[0] + g_view_rect[2] / 2;
+                g_input.mouse_y = g_view_rect[1] + g_view_rect[3] / 2 + c.pointer_dy;
+            }
+            read_motion_input();
+            step_frame();
+        }
+        RwV3d look;
+        RwGetCameraLookAt(g_main_camera, &look);
+        EXPECT_EQ(look.y < -0.01f, c.looks_down) << c.what << ": " << look.y;
+        EXPECT_EQ(look.y > 0.01f, !c.looks_down) << c.what << ": " << look.y;
+    }
+    g_input = {};
+    stop_motion();
+}
+
 TEST_F(MotionTest, WalkingThroughADoorMakesTheNextRoomCurrent) {
     // The demo's gallery (ap00002 of vsg0.lib): three rooms in a row, the
     // first from x 0 to 5.5, the door to the second centred at z 3.2.
