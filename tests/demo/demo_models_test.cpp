@@ -57,7 +57,7 @@ protected:
             int32_t idx[kRwMaxPolygonVertices];
             int32_t n = RwGetPolygonVertexIndices(p, idx);
             out += "polygon";
-            for (int k = 0; k < n; k++) out += " " + std::to_string(idx[k]);
+            for (int k = 0; k < n; k++) out.append(" ").append(std::to_string(idx[k]));
             RwV3d colour{};
             RwGetMaterialColor(p->material, &colour);
             const char* texture = p->material->texture ? RwGetTextureName(p->material->texture) : "-";

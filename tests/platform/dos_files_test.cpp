@@ -103,7 +103,8 @@ TEST_F(DosFilesTest, PathsResolveCaseInsensitivelyAndNeverLeaveTheDrive) {
             EXPECT_FALSE(ok) << c.dos << " -> " << host;
         } else {
             ASSERT_TRUE(ok) << c.dos;
-            std::string expected = drive_.string() + (c.host[0] ? "/" + std::string(c.host) : "");
+            std::string expected = drive_.string();
+            if (c.host[0]) expected.append("/").append(c.host);
             EXPECT_EQ(host, expected) << c.dos;
         }
     }

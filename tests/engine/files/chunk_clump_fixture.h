@@ -112,7 +112,7 @@ protected:
             int32_t indices[kRwMaxPolygonVertices];
             int32_t n = RwGetPolygonVertexIndices(p, indices);
             out += "polygon";
-            for (int k = 0; k < n; k++) out += " " + std::to_string(indices[k]);
+            for (int k = 0; k < n; k++) out.append(" ").append(std::to_string(indices[k]));
             RwV3d colour{};
             RwGetMaterialColor(p->material, &colour);
             const char* name = p->material->texture ? RwGetTextureName(p->material->texture) : "-";

@@ -91,7 +91,7 @@ TEST_F(ShapeScriptTest, KeywordsInAnyCase) {
 
 TEST_F(ShapeScriptTest, ErrorsStopTheScriptOrSkipTheStatement) {
     std::string big_polygon = "polygon 256";
-    for (int i = 0; i < 256; i++) big_polygon += " " + std::to_string(i % 3 + 1);
+    for (int i = 0; i < 256; i++) big_polygon.append(" ").append(std::to_string(i % 3 + 1));
     struct Case {
         std::string script;
         int32_t error;
@@ -374,9 +374,11 @@ TEST_F(ShapeScriptTest, IncludesNestAtMost32Deep) {
     // A chain of 32 includes is read; one more is refused.
     for (int depth : {32, 33}) {
         for (int i = 0; i < depth; i++)
-            drive.write_text("c" + std::to_string(i) + ".rws",
-                             "clumpbegin\ninclude c" + std::to_string(i + 1) + ".rws\nclumpend\n");
-        drive.write_text("c" + std::to_string(depth) + ".rws", in_clump("triangle 1 2 3"));
+            drive.write_text(std::string("c").append(std::to_string(i)).append(".rws"),
+                             std::string("clumpbegin\ninclude c")
+                                 .append(std::to_string(i + 1))
+                                 .append(".rws\nclumpend\n"));
+        drive.write_text(std::string("c").append(std::to_string(depth)).append(".rws"), in_clump("triangle 1 2 3"));
         Clump* c = RwReadShapeFile("c0.rws");
         EXPECT_EQ(RwTakeLastError(), depth == 32 ? 0 : 5);
         EXPECT_EQ(c != nullptr, depth == 32);
@@ -411,8 +413,9 @@ TEST_F(ShapeScriptTest, AFileIncludedManyTimesWithoutACycleIsRead) {
     constexpr int kLevels = 14;
     static_assert((2 << kLevels) - 2 > kRwMaxShapeIncludedFiles);
     for (int i = 0; i < kLevels; i++) {
-        const std::string next = i + 1 == kLevels ? "empty.rws" : "p" + std::to_string(i + 1) + ".rws";
-        drive.write_text("p" + std::to_string(i) + ".rws",
+        const std::string next =
+            i + 1 == kLevels ? "empty.rws" : std::string("p").append(std::to_string(i + 1)).append(".rws");
+        drive.write_text(std::string("p").append(std::to_string(i)).append(".rws"),
                          "clumpbegin\ninclude " + next + "\ninclude " + next + "\nclumpend\n");
     }
     EXPECT_EQ(RwReadShapeFile("p0.rws"), nullptr);

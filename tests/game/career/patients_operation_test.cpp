@@ -267,7 +267,8 @@ TEST_F(PatientsTest, NamesAndNotesAreCutAndLongPictureNamesSkipThePatient) {
 
 TEST_F(PatientsTest, AtMost64Patients) {
     std::vector<std::vector<std::string>> many;
-    for (int i = 0; i < 70; ++i) many.push_back(patient("P" + std::to_string(i) + " X 10 1 p.pcx", "n"));
+    for (int i = 0; i < 70; ++i)
+        many.push_back(patient(std::string("P").append(std::to_string(i)).append(" X 10 1 p.pcx"), "n"));
     open_patients(many);
     load_patients();
     EXPECT_EQ(g_patient_count, kPatientSlots);

@@ -131,21 +131,15 @@ inline ScriptEvent char_at(uint64_t ms, char c) {
             0.0f};
 }
 
-// The demo data drive on D: with the archives open.
+// The demo data drive on D: with the archives open: the one the build
+// made, read only (what a test writes goes to C:), as building one takes
+// seconds under the sanitizers and ctest runs each test alone.
 class DemoDriveFixture : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        drive_ = new TempFolder;
-        ASSERT_TRUE(build_demo_drive(drive_->str()));
-    }
-    static void TearDownTestSuite() {
-        delete drive_;
-        drive_ = nullptr;
-    }
     void SetUp() override {
         reset_platform();
         dos_init_drives();
-        dos_map_drive(4, drive_->str());
+        dos_map_drive(4, DALVEK_BINARY_DIR "/demo_drive");
         dos_map_drive(3, current_.str());
         dos_set_drive(3);
         g_data_drive = 'D';
@@ -168,7 +162,6 @@ protected:
 
     uint8_t pixel(int x, int y) const { return vga_page_pixels(0)[y * vga_width() + x]; }
 
-    static inline TempFolder* drive_ = nullptr;
     bool opened_engine_ = false;
     TempFolder current_;
     FakeDevice device_;

@@ -61,7 +61,8 @@ TEST_F(LibArchiveTest, TwelveCharacterNamesAndLongerOnes) {
 
 TEST_F(LibArchiveTest, MembersInChainedBlocksAreFound) {
     std::vector<ArchiveMember> members;
-    for (int i = 0; i < 70; ++i) members.push_back({"M" + std::to_string(i) + ".DAT", bytes_of(std::to_string(i)), 0, 0});
+    for (int i = 0; i < 70; ++i)
+        members.push_back({std::string("M").append(std::to_string(i)).append(".DAT"), bytes_of(std::to_string(i)), 0, 0});
     int handle = open_archive(members);
     ASSERT_NE(handle, 0);
     char buffer[4] = {};

@@ -161,7 +161,7 @@ inline std::string dump(const CityRecord& city) {
                 add(out, "  monument %d %s at (%.3f, %.3f) size %.3f x %.3f side %d third %.3f\n", m->monument_index,
                     m->name, m->x, m->z, m->size_x, m->size_z, m->side, m->third_value);
         }
-    out += "\n" + map(city);
+    out.append("\n").append(map(city));
     return out;
 }
 

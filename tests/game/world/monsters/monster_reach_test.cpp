@@ -12,8 +12,11 @@
 // 4 + 3.57 s; and whatever a player does, the near sound comes before the
 // strike.
 //
-// The tables are printed; DALVEK_EVERY_CITY=1 walks more cities and spawns
-// (scripts/test, in the optimised build).
+// The tables are printed; DALVEK_EVERY_CITY=1 walks more cities and spawns,
+// for the tables of docs/balance.md. The first test then takes five
+// minutes and more in the optimised build, one test that shards cannot
+// split, so scripts/test does not run it; it is run by hand:
+//   DALVEK_EVERY_CITY=1 build/release/bin/test_game_world_monsters --gtest_filter='MonsterReach*'
 #include <gtest/gtest.h>
 
 #include <algorithm>

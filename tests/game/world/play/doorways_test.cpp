@@ -71,6 +71,18 @@ const std::vector<Approach>& approaches() {
     return all;
 }
 
+// The list in two halves, as the squares of a chessboard: each holds
+// every heading, offset, pace and restart, half their combinations.
+const std::vector<Approach>& approach_half(int half) {
+    static const std::vector<std::vector<Approach>> halves = [] {
+        std::vector<std::vector<Approach>> two(2);
+        const std::vector<Approach>& all = approaches();
+        for (size_t i = 0; i < all.size(); ++i) two[(i / 12 + i / 4 % 3 + i / 2 % 2 + i % 2) % 2].push_back(all[i]);
+        return two;
+    }();
+    return halves[static_cast<size_t>(half)];
+}
+
 // The clump of a tag (as built, whatever angle it stands open at) nearest
 // to a point, in the hierarchies of a scene's clumps.
 struct Nearest {
@@ -172,7 +184,9 @@ TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
     // The first patient's cities (two Ideas, an apartment each) on its
     // straight streets, and a Professor's and a Guru's on jittered ones,
     // doors in slanting facades among them, as vorn makes them at epochs a
-    // day apart; with every city, more of each.
+    // day apart; with every city, more of each. Under the sanitizers, where
+    // a step is slow, each door is walked half the ways, the doors taking
+    // the halves in turn; with every city each door every way.
     struct City {
         int patient;
         int day;
@@ -202,7 +216,8 @@ TEST_F(DoorwaysTest, EveryApartmentDoorOfTheCityLetsAPlayerInFromTheStreet) {
                         std::ostringstream where;
                         where << "patient " << city.patient << ", day " << city.day << ", the door at " << door.x << " "
                               << door.z;
-                        walk_every_way(door, approaches(), 2.6f, [] {},
+                        const std::vector<Approach>& ways = every_city() ? approaches() : approach_half(doors % 2);
+                        walk_every_way(door, ways, 2.6f, [] {},
                                        [] { return g_pending_area_change == kAreaEnterApartment; },
                                        where.str(), &tried, &stopped);
                         ++doors;

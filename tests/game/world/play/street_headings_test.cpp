@@ -232,8 +232,8 @@ TEST_P(StreetHeadingsTest, TenDegreesOffGetsAcrossTheNextCrossingTwentyABlocksLe
     Figure figures[kStreets][2][3];  // by street, walking and running, 0, 10 and 20 degrees off
     std::vector<std::string> short_walks;
     int starts = 0, edge_starts = 0, by_monuments = 0;
-    // Under the sanitizers, where a step is slow, every eighth start.
-    const size_t stride = every_city() ? 1 : 8;
+    // Under the sanitizers, where a step is slow, every twelfth start.
+    const size_t stride = every_city() ? 1 : 12;
     for (const City& city : level.cities) {
         ASSERT_NO_FATAL_FAILURE(open_city(city));
         const std::vector<Start> list = starts_of_city();

@@ -269,6 +269,20 @@ void heading(const Facade& f, float degrees, float* dx, float* dz) {
 
 float off_facade(const Facade& f, float x, float z) { return (x - f.x) * f.out_x + (z - f.z) * f.out_z; }
 
+// Five facades from across the city, each from either end. Under the
+// sanitizers, where a step is slow, each from one end, the ends taken in
+// turn; every city (the optimised stage of scripts/test) walks all ten.
+std::vector<Facade> facade_walks() {
+    const std::vector<Facade> all = facades_of_city();
+    std::vector<Facade> list;
+    for (size_t k = 0; k < 5; ++k) {
+        const Facade& facade = all[k * all.size() / 5];
+        if (every_city() || k % 2 == 0) list.push_back(facade);
+        if (every_city() || k % 2 == 1) list.push_back(reversed(facade));
+    }
+    return list;
+}
+
 class BesideAFacadeTest : public StreetsTest, public testing::WithParamInterface<City> {
 protected:
     // A sidestep toward the facade or away from it as the frame loop makes
@@ -294,45 +308,43 @@ protected:
 }  // namespace
 
 TEST_P(BesideAFacadeTest, OnlyAHeadingIntoItOrARunCloseByStopsAPlayer) {
-    // Five facades from across the city, from either end, apartment doors
-    // shut (walking into an open one is going in: the doorways test walks
-    // that).
+    // Five facades from across the city, from their ends (facade_walks),
+    // apartment doors shut (walking into an open one is going in: the
+    // doorways test walks that).
     const City city = GetParam();
     open_city(city, false);
     int walks = 0;
     std::vector<std::string> wrong;
-    const std::vector<Facade> all = facades_of_city();
-    for (size_t k = 0; k < 5; ++k) {
-        const Facade& facade = all[k * all.size() / 5];
-        for (const Facade& f : {facade, reversed(facade)})
-            for (const Row& row : kRows)
-                for (int h = 0; h < 5; ++h) {
-                    float dx = 0.0f, dz = 0.0f;
-                    heading(f, kHeadings[h], &dx, &dz);
-                    const float length = f.length * std::cos(kHeadings[h] * kPi / 180.0f);
-                    const Outcome o =
-                        walk(f.x + f.out_x * row.distance, f.z + f.out_z * row.distance, dx, dz, row.run, length);
-                    ++walks;
-                    const float off = off_facade(f, o.x, o.z);
-                    const float pace = row.run ? kRunPace : kWalkPace;
-                    // Full pace: a first step of 0.4 (0.68 running), the rest at the pace.
-                    const bool full = o.reached && o.frames <= static_cast<int>(std::ceil(length / pace)) + 1;
-                    bool right = false;
-                    switch (row.expect[h]) {
-                        case kFullPace: right = full; break;
-                        case kAlong: right = o.reached; break;
-                        case kStops: right = o.stopped && off >= 0.3f && off <= 0.65f; break;
-                    }
-                    if (!right) {
-                        std::ostringstream out;
-                        out << describe(row, kHeadings[h]) << ": "
-                            << (o.reached ? "along in " : o.stopped ? "stopped after " : "slow, ") << o.frames
-                            << " frames, " << o.along << " of " << length << " along, " << off << " off the facade";
-                        wrong.push_back(place(city, "the facade", f.x, f.z) + ", " + out.str());
-                    }
+    const std::vector<Facade> starts = facade_walks();
+    for (const Facade& f : starts) {
+        for (const Row& row : kRows)
+            for (int h = 0; h < 5; ++h) {
+                float dx = 0.0f, dz = 0.0f;
+                heading(f, kHeadings[h], &dx, &dz);
+                const float length = f.length * std::cos(kHeadings[h] * kPi / 180.0f);
+                const Outcome o =
+                    walk(f.x + f.out_x * row.distance, f.z + f.out_z * row.distance, dx, dz, row.run, length);
+                ++walks;
+                const float off = off_facade(f, o.x, o.z);
+                const float pace = row.run ? kRunPace : kWalkPace;
+                // Full pace: a first step of 0.4 (0.68 running), the rest at the pace.
+                const bool full = o.reached && o.frames <= static_cast<int>(std::ceil(length / pace)) + 1;
+                bool right = false;
+                switch (row.expect[h]) {
+                    case kFullPace: right = full; break;
+                    case kAlong: right = o.reached; break;
+                    case kStops: right = o.stopped && off >= 0.3f && off <= 0.65f; break;
                 }
+                if (!right) {
+                    std::ostringstream out;
+                    out << describe(row, kHeadings[h]) << ": "
+                        << (o.reached ? "along in " : o.stopped ? "stopped after " : "slow, ") << o.frames
+                        << " frames, " << o.along << " of " << length << " along, " << off << " off the facade";
+                    wrong.push_back(place(city, "the facade", f.x, f.z) + ", " + out.str());
+                }
+            }
     }
-    EXPECT_EQ(walks, 5 * 2 * 5 * static_cast<int>(std::size(kRows)));
+    EXPECT_EQ(walks, static_cast<int>(starts.size()) * 5 * static_cast<int>(std::size(kRows)));
     std::string report;
     for (const std::string& w : wrong) report += w + "\n";
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << walks << " walks went otherwise:\n" << report;
@@ -342,68 +354,70 @@ TEST_P(BesideAFacadeTest, WhereAMoveLeavesAPlayerASidestepAwayFreesThem) {
     // The same facades and ends. From each start the player walks or runs
     // 2.5 units at each heading; then, from the start again, steps aside away
     // from the facade and goes on: a unit along within a second of the
-    // tap, and on 2.5 more.
+    // tap, and on 2.5 more. Under the sanitizers each row of starts is
+    // taken at every other facade's end, the rows in turn.
     const City city = GetParam();
     open_city(city, false);
     std::vector<std::string> wrong;
-    const std::vector<Facade> all = facades_of_city();
-    for (size_t k = 0; k < 5; ++k) {
-        const Facade& facade = all[k * all.size() / 5];
-        for (const Facade& f : {facade, reversed(facade)})
-            for (const StartRow& row : kStartRows) {
-                std::ostringstream start;
-                start << (row.slant == 0.0f ? "a sidestep toward it from " : row.slant_run ? "a run into it from "
-                                                                                          : "a walk into it from ")
-                      << row.distance << " off";
-                if (row.slant != 0.0f) start << " at " << row.slant << " degrees";
-                float x = 0.0f, z = 0.0f;
-                if (row.slant == 0.0f) {
-                    const float at = 0.3f * f.length;
-                    stand_small(f.x + f.along_x * at + f.out_x * row.distance,
-                                f.z + f.along_z * at + f.out_z * row.distance, f.along_x, f.along_z);
-                    sidestep(f, true);
-                    const RwV3d e = eye();
-                    x = e.x, z = e.z;
-                } else {
-                    // Stopped about a third of the way along.
-                    float dx = 0.0f, dz = 0.0f;
-                    heading(f, row.slant, &dx, &dz);
-                    const float before = (row.distance - 0.35f) / std::tan(row.slant * kPi / 180.0f);
-                    const float at = std::max(0.5f, 0.35f * f.length - before);
-                    const Outcome o = walk(f.x + f.along_x * at + f.out_x * row.distance,
-                                           f.z + f.along_z * at + f.out_z * row.distance, dx, dz, row.slant_run, f.length);
-                    x = o.x, z = o.z;
-                }
-                const float off = off_facade(f, x, z);
-                start << ", left " << off << " off";
-                if (off < 0.1f || off > 0.7f) wrong.push_back(place(city, "the facade", f.x, f.z) + ", " + start.str());
-                for (bool run : {false, true})
-                    for (int h = 0; h < 3; ++h) {
-                        std::ostringstream what;
-                        what << place(city, "the facade", f.x, f.z) << ", " << start.str() << ", "
-                             << (run ? "running " : "walking ") << kAwayHeadings[h] << " degrees: ";
-                        float dx = 0.0f, dz = 0.0f;
-                        heading(f, kAwayHeadings[h], &dx, &dz);
-                        stand_small(x, z, dx, dz);
-                        const Outcome o = walk_on(x, z, dx, dz, run, kOnward);
-                        const bool held = o.stopped && o.along < 0.25f;
-                        const Held expect = run ? row.running[h] : row.walking[h];
-                        if (expect != kEither && held != (expect == kHeld))
-                            wrong.push_back(what.str() + (held ? "held" : "moved") + ", " + std::to_string(o.along) +
-                                            " along in " + std::to_string(o.frames) + " frames");
-                        // The cure.
-                        stand_small(x, z, dx, dz);
-                        const int glide = sidestep(f, false);
-                        RwV3d e = eye();
-                        const Outcome unit = walk_on(e.x, e.z, dx, dz, run, 1.0f);
-                        e = eye();
-                        const bool on = unit.reached && walk_on(e.x, e.z, dx, dz, run, kOnward).reached;
-                        if (!on || glide + unit.frames > kFramesASecond)
-                            wrong.push_back(what.str() + "after a sidestep away (" + std::to_string(glide) +
-                                            " passes), a unit along in " + std::to_string(unit.frames) + " frames" +
-                                            (on ? "" : ", not freed"));
-                    }
+    const std::vector<Facade> starts = facade_walks();
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const Facade& f = starts[i];
+        for (size_t r = 0; r < std::size(kStartRows); ++r) {
+            if (!every_city() && (i + r) % 2 == 1) continue;
+            const StartRow& row = kStartRows[r];
+            std::ostringstream start;
+            start << (row.slant == 0.0f ? "a sidestep toward it from " : row.slant_run ? "a run into it from "
+                                                                                      : "a walk into it from ")
+                  << row.distance << " off";
+            if (row.slant != 0.0f) start << " at " << row.slant << " degrees";
+            float x = 0.0f, z = 0.0f;
+            if (row.slant == 0.0f) {
+                const float at = 0.3f * f.length;
+                stand_small(f.x + f.along_x * at + f.out_x * row.distance,
+                            f.z + f.along_z * at + f.out_z * row.distance, f.along_x, f.along_z);
+                sidestep(f, true);
+                const RwV3d e = eye();
+                x = e.x, z = e.z;
+            } else {
+                // Stopped about a third of the way along.
+                float dx = 0.0f, dz = 0.0f;
+                heading(f, row.slant, &dx, &dz);
+                const float before = (row.distance - 0.35f) / std::tan(row.slant * kPi / 180.0f);
+                const float at = std::max(0.5f, 0.35f * f.length - before);
+                const Outcome o = walk(f.x + f.along_x * at + f.out_x * row.distance,
+                                       f.z + f.along_z * at + f.out_z * row.distance, dx, dz, row.slant_run, f.length);
+                x = o.x, z = o.z;
             }
+            const float off = off_facade(f, x, z);
+            start << ", left " << off << " off";
+            if (off < 0.1f || off > 0.7f) wrong.push_back(place(city, "the facade", f.x, f.z) + ", " + start.str());
+            for (bool run : {false, true})
+                for (int h = 0; h < 3; ++h) {
+                    std::ostringstream what;
+                    what << place(city, "the facade", f.x, f.z) << ", " << start.str() << ", "
+                         << (run ? "running " : "walking ") << kAwayHeadings[h] << " degrees: ";
+                    float dx = 0.0f, dz = 0.0f;
+                    heading(f, kAwayHeadings[h], &dx, &dz);
+                    stand_small(x, z, dx, dz);
+                    const Outcome o = walk_on(x, z, dx, dz, run, kOnward);
+                    const bool held = o.stopped && o.along < 0.25f;
+                    const Held expect = run ? row.running[h] : row.walking[h];
+                    if (expect != kEither && held != (expect == kHeld))
+                        wrong.push_back(what.str() + (held ? "held" : "moved") + ", " + std::to_string(o.along) +
+                                        " along in " + std::to_string(o.frames) + " frames");
+                    // The cure.
+                    stand_small(x, z, dx, dz);
+                    const int glide = sidestep(f, false);
+                    RwV3d e = eye();
+                    const Outcome unit = walk_on(e.x, e.z, dx, dz, run, 1.0f);
+                    e = eye();
+                    const bool on = unit.reached && walk_on(e.x, e.z, dx, dz, run, kOnward).reached;
+                    if (!on || glide + unit.frames > kFramesASecond)
+                        wrong.push_back(what.str() + "after a sidestep away (" + std::to_string(glide) +
+                                        " passes), a unit along in " + std::to_string(unit.frames) + " frames" +
+                                        (on ? "" : ", not freed"));
+                }
+        }
     }
     std::string report;
     for (const std::string& w : wrong) report += w + "\n";

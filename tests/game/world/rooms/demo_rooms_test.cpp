@@ -222,20 +222,23 @@ TEST_F(DemoRoomsTest, FromEveryDoorTheRoomsEmptyStandShowsWithinAQuarterTurn) {
                     }
                     x += a->room_min_x[r];
                     z += a->room_min_z[r];
+                    // Straight in first, then further round: the looks stop
+                    // at the first that shows enough of the stand.
                     int most = 0;
-                    for (int turn = -90; turn <= 90; turn += 30) {
+                    for (int turn : {0, -30, 30, -60, 60, -90, 90}) {
                         float t = static_cast<float>(turn) * 3.14159265f / 180.0f;
                         float look_x = in_x * std::cos(t) - in_z * std::sin(t);
                         float look_z = in_x * std::sin(t) + in_z * std::cos(t);
                         aim(x, 1.8f, z, x + look_x, 1.8f, z + look_z);
                         int seen = 0;
-                        for (int py = kStep / 2; py < 480; py += kStep)
+                        for (int py = kStep / 2; py < 480 && seen * 250 < kSamples; py += kStep)
                             for (int px = kStep / 2; px < 640; px += kStep) {
                                 PickRecord hit{};
                                 RwPickInScene(a->room_scenes[r], px, py, g_main_camera, &hit);
                                 seen += hit.found == 1 && RwGetClumpTag(hit.clump) == kExhibitTagBase + kEmptyExhibit;
                             }
                         most = std::max(most, seen);
+                        if (most * 250 >= kSamples) break;
                     }
                     EXPECT_GE(most * 250, kSamples) << "vsg" << variant << " ap" << n << " " << name << ": door on wall " << wall;
                 }
