@@ -254,7 +254,9 @@ TEST_F(MonsterEncounter, WhileTheAmuletIsReadyTheRightButtonThrowsItAndOpensNoDo
         run_until([] { return false; }, 20);
         run_until([] { return g_shot.flying == 0; }, 200);
         EXPECT_EQ(open_angle(RwGetClumpTag(door)) > 0, c.opens) << c.what;
-        EXPECT_EQ(g_ammunition == ammunition - 1, c.throws) << c.what;
+        // Held through a throw's end, the button throws again: how many
+        // throws the drag makes depends on where in a pass it began.
+        EXPECT_EQ(g_ammunition < ammunition, c.throws) << c.what << ": " << ammunition << " -> " << g_ammunition;
         g_grabbed_clump = g_pointer_clump = nullptr;
         RwDestroyClump(door);
     }
